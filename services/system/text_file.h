@@ -1,0 +1,37 @@
+// Text files read and written by lines, and the file-existence test.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t text_file_open = 1;     // flags bit 0
+constexpr uint16_t line_buffer_size = 257; // allocated with every open file
+constexpr uint16_t open_file_limit = 20;   // files one program may have open at once
+
+// One file of a program, owned by the program and handed to every operation.
+struct TextFile {
+    uint16_t flags;          // bit 0 set while open
+    char* name;              // copy of the expanded file name
+    uint16_t mode;           // low byte access (0 read, 1 write, 2 both); high byte 1 for read mode
+    uint16_t handle;         // the platform's file handle
+    uint32_t position;       // offset of the next read or write
+    char* line_buffer;       // line_buffer_size bytes
+    uint16_t buffer_size[2]; // line_buffer_size twice
+    uint32_t size;           // length of the file in bytes
+    uint32_t line_length;    // full length of the line last read, before any cut
+    uint8_t line_cut;        // 1 when the line last read was longer than a destination holds
+};
+
+// Opens a file by its expanded name with a mode text ("r", "w", "r+", "+"); 1 when open.
+int16_t open_text_file(const char* name, const char* mode, TextFile* file);
+// destination := the next line, at most 121 characters; 1 when a line was read.
+int16_t read_line(char* destination, TextFile* file);
+// 1 at the end of the file (or at an end-of-text byte, or when not open), 0 otherwise.
+int16_t at_end_of_file(TextFile* file);
+// Writes a line (kind 1), a text (kind 0) or raw bytes (kind 2); the bytes written, 0 on failure.
+int16_t write_text(int16_t kind, const char* text, int16_t maximum, TextFile* file);
+// Closes the file if it is open.
+void close_text_file(TextFile* file);
+// Closes every open file and releases the open-file list.
+void close_all_files();
+// 1 when a directory search finds a file (not a directory) of the expanded name.
+int16_t file_exists(const char* name);
