@@ -14,3 +14,26 @@ void host_set_environment(const char* const* entries);
 void host_set_memory_limit(uint32_t bytes);
 // Bytes handed out by dos_allocate and not yet released.
 uint32_t host_memory_in_use();
+
+// ---- Screen, keyboard, clock and speaker of the stand-in (settings and tests) ----------------
+
+// A tone the speaker sounded: its frequency and how many clock ticks it lasted.
+struct HostTone {
+    uint32_t frequency; // Hz, from the timer divisor
+    uint32_t ticks;     // clock ticks between switching on and off
+};
+
+// Reports video mode 7 (monochrome) instead of 3 (the DOSHOST_MONO setting).
+void host_set_monochrome(int on);
+// Lets every reading of the tick counter advance it by one tick (the DOSHOST_FAST_CLOCK setting).
+void host_set_fast_clock(int on);
+// Sets the tick counter (ticks since midnight), for waits across midnight.
+void host_set_clock(uint32_t ticks);
+// Queues keys as the DOS console would return them (an extended key is 0, then its scan code).
+void host_push_keys(const uint8_t* keys, int count);
+// The tones sounded since the last host_clear_tones.
+int host_tone_count();
+HostTone host_tone(int index);
+void host_clear_tones();
+// Blanks the 80 x 25 screen (attribute 07h) and puts the cursor at the top left.
+void host_reset_screen();
