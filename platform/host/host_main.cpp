@@ -2,6 +2,12 @@
 #include "platform/host/host.h"
 #include "platform/platform.h"
 
+// A DOS program ends without giving its memory back (the platform reclaims it), so a leak
+// report at the end of a host program would only restate that.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 int main(int argc, char** argv) {
     host_start(argc, argv);
     dos_terminate(static_cast<uint8_t>(program_main()));

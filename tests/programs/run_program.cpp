@@ -1,0 +1,38 @@
+#include "run_program.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& settings, const std::string& directory) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return {"", -1};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_fds[1], STDOUT_FILENO);
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+        for (const std::string& s : settings)
+            putenv(const_cast<char*>(s.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipe_fds[1]);
+    ProgramRun run{"", -1};
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, n);
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    return run;
+}

@@ -1,0 +1,16 @@
+// Runs a host program as a user would and collects what it leaves: output and exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    std::string output; // everything written to standard output
+    int exit_code;      // the exit code, or -1 when the program did not end normally
+};
+
+// Runs program with args in directory (empty: the current one) and extra NAME=value settings
+// added to the environment.
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& settings = {},
+                       const std::string& directory = "");
