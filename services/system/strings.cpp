@@ -1,0 +1,326 @@
+// Text values and every text operation of the programs, text expansion included.
+//
+// Every operation that expands or transforms its arguments builds its result in work buffers of
+// the scratch pool and writes the destination only at the end, so a destination may also be one
+// of the sources. All buffers are given back before the operation returns.
+#include "services/system/strings.h"
+
+#include "services/system/runtime.h"
+
+namespace {
+
+// Most characters that one command-line word or one variable value adds to an expansion.
+constexpr int16_t value_limit = 121;
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Space, tab, carriage return and line feed.
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Adds at most value_limit characters of value to out, never beyond expand_limit in all.
+void add_value(char* out, int16_t& n, const char* value) {
+    if (!value) return;
+    for (int16_t k = 0; value[k] && k < value_limit && n < expand_limit; ++k)
+        out[n++] = value[k];
+}
+
+// destination := the first count characters of source, terminated.
+void put_text(char* destination, const char* source, int16_t count) {
+    copy_bytes(destination, source, static_cast<uint16_t>(count));
+    destination[count] = 0;
+}
+
+int16_t smaller(int16_t a, int16_t b) {
+    return a < b ? a : b;
+}
+
+// A byte as the signed value by which texts are ordered.
+int16_t signed_byte(char c) {
+    return static_cast<int16_t>(static_cast<int8_t>(c));
+}
+
+} // namespace
+
+StringArray allocate_string_array(int16_t count) {
+    StringArray array = {nullptr, 0};
+    if (count <= 0) return array;
+    uint32_t size = static_cast<uint32_t>(count) * static_cast<uint32_t>(element_room);
+    // A block larger than the platform can give would wrap to a small one.
+    if (size > 0xFFF0u) allocation_error();
+    array.elements = static_cast<char*>(allocate_block(static_cast<uint16_t>(size)));
+    array.count = count;
+    return array;
+}
+
+char* string_element(StringArray array, int16_t index) {
+    uint16_t offset = static_cast<uint16_t>(static_cast<uint16_t>(index - 1) *
+                                            static_cast<uint16_t>(element_room));
+    return array.elements + offset;
+}
+
+int16_t expand_text(int tilde_switch, char* destination, const char* source) {
+    char* out = take_work_buffer();
+    char* word = take_work_buffer();
+    int16_t n = 0;
+    int16_t i = 0;
+    while (source[i] && n < expand_limit) {
+        char c = source[i];
+        char next = source[i + 1];
+        if (c == '%') {
+            if (next == 0 || next == ' ') {
+                out[n++] = '%';
+                ++i;
+            } else if (next == '%') {
+                i += 2;
+            } else if (is_digit(next)) {
+                command_word(word, static_cast<int16_t>(next - '0'));
+                add_value(out, n, word);
+                i += 2;
+            } else {
+                // A variable name runs to the next percent sign.
+                int16_t j = static_cast<int16_t>(i + 1);
+                int16_t k = 0;
+                while (source[j] && source[j] != '%' && source[j] != '\r') {
+                    if (k < expand_limit) word[k] = source[j];
+                    ++k;
+                    ++j;
+                }
+                if (source[j] != '%') break; // unclosed: the rest of the text is dropped
+                if (k <= expand_limit) {
+                    word[k] = 0;
+                    add_value(out, n, find_env(word));
+                }
+                i = static_cast<int16_t>(j + 1);
+            }
+        } else if (c == '~' && !tilde_switch) {
+            out[n++] = '~';
+            ++i;
+            if (next && n < expand_limit) {
+                out[n++] = next;
+                ++i;
+            }
+        } else if (c == '~') {
+            if (next == 0) {
+                ++i;
+            } else if (is_digit(next)) {
+                // Only the low 8 bits of the number count, so it may be kept modulo 256.
+                uint16_t code = 0;
+                int16_t j = static_cast<int16_t>(i + 1);
+                while (is_digit(source[j])) {
+                    code = static_cast<uint16_t>(
+                        (code * 10u + static_cast<uint16_t>(source[j] - '0')) & 0xFFu);
+                    ++j;
+                }
+                if (code == 0) break; // a zero byte ends the text
+                out[n++] = static_cast<char>(code);
+                i = j;
+            } else if (next == '<') {
+                // Kept as a pair: the message printer shows it as a plain "<".
+                out[n++] = '~';
+                if (n < expand_limit) out[n++] = '<';
+                i += 2;
+            } else {
+                out[n++] = next;
+                i += 2;
+            }
+        } else {
+            out[n++] = c;
+            ++i;
+        }
+    }
+    out[n] = 0;
+    put_text(destination, out, n);
+    give_work_buffer(word);
+    give_work_buffer(out);
+    return n;
+}
+
+int16_t assign_string(char* destination, const char* source) {
+    int16_t n = smaller(string_length(source), assign_limit);
+    put_text(destination, source, n);
+    return n;
+}
+
+int16_t copy_string(const char* source, char* destination) {
+    int16_t n = smaller(string_length(source), copy_limit);
+    put_text(destination, source, n);
+    return n;
+}
+
+int16_t string_pos(const char* needle, const char* haystack) {
+    char* wanted = take_work_buffer();
+    char* text = take_work_buffer();
+    int16_t wanted_length = expand_text(1, wanted, needle);
+    int16_t text_length = expand_text(1, text, haystack);
+    int16_t found = 0;
+    if (wanted_length > 0) {
+        for (int16_t p = 0; p + wanted_length <= text_length && !found; ++p) {
+            int16_t k = 0;
+            while (k < wanted_length && text[p + k] == wanted[k])
+                ++k;
+            if (k == wanted_length) found = static_cast<int16_t>(p + 1);
+        }
+    }
+    give_work_buffer(text);
+    give_work_buffer(wanted);
+    return found;
+}
+
+void string_mid(char* destination, const char* source, int16_t start, int16_t length) {
+    if (length == 0) return;
+    char* text = take_work_buffer();
+    int16_t n = expand_text(1, text, source);
+    if (start <= 0 || start > n || length < 0) {
+        destination[0] = 0;
+    } else {
+        int16_t rest = static_cast<int16_t>(n - start + 1);
+        int16_t count = smaller(smaller(length, rest), copy_limit);
+        put_text(destination, text + start - 1, count);
+    }
+    give_work_buffer(text);
+}
+
+void trim_left(char* destination, const char* source) {
+    char* text = take_work_buffer();
+    expand_text(1, text, source);
+    int16_t i = 0;
+    while (is_blank(text[i]))
+        ++i;
+    copy_string(text + i, destination);
+    give_work_buffer(text);
+}
+
+void trim_right(char* destination, const char* source) {
+    char* text = take_work_buffer();
+    int16_t n = expand_text(1, text, source);
+    if (n > 0) {
+        while (n > 0 && is_blank(text[n - 1]))
+            --n;
+        put_text(destination, text, smaller(n, copy_limit));
+    }
+    give_work_buffer(text);
+}
+
+void trim_both(char* destination, const char* source) {
+    trim_left(destination, source);
+    trim_right(destination, destination);
+}
+
+void upcase(char* destination, const char* source) {
+    char* text = take_work_buffer();
+    copy_string(source, text);
+    int16_t n = expand_text(1, text, text);
+    for (int16_t i = 0; i < n; ++i) {
+        if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 0x20);
+    }
+    copy_string(text, destination);
+    give_work_buffer(text);
+}
+
+void remove_text(const char* source, const char* pattern, char* destination) {
+    char* text = take_work_buffer();
+    char* wanted = take_work_buffer();
+    expand_text(1, text, source);
+    int16_t wanted_length = expand_text(1, wanted, pattern);
+    char* before = take_work_buffer();
+    char* after = take_work_buffer();
+    // The search ignores case: both sides are compared in capitals.
+    upcase(before, text);
+    upcase(after, wanted);
+    int16_t p = string_pos(after, before);
+    if (p == 0) {
+        copy_string(text, destination);
+    } else {
+        fill_bytes(before, 0, work_buffer_size);
+        fill_bytes(after, 0, work_buffer_size);
+        string_mid(before, text, 1, static_cast<int16_t>(p - 1));
+        string_mid(after, text, static_cast<int16_t>(p + wanted_length), expand_limit);
+        int16_t kept = string_length(before);
+        int16_t added = smaller(string_length(after), static_cast<int16_t>(copy_limit - kept));
+        copy_bytes(before + kept, after, static_cast<uint16_t>(added));
+        before[kept + added] = 0;
+        copy_string(before, destination);
+    }
+    give_work_buffer(after);
+    give_work_buffer(before);
+    give_work_buffer(wanted);
+    give_work_buffer(text);
+}
+
+void append_string(const char* suffix, char* base) {
+    char* joined = take_work_buffer();
+    int16_t n = assign_string(joined, base);
+    int16_t added = smaller(string_length(suffix), copy_limit);
+    added = smaller(added, static_cast<int16_t>(assign_limit - n));
+    put_text(joined + n, suffix, added);
+    put_text(base, joined, static_cast<int16_t>(n + added));
+    give_work_buffer(joined);
+}
+
+int16_t compare_exact(const char* a, const char* b) {
+    char* left = take_work_buffer();
+    char* right = take_work_buffer();
+    int16_t left_length = expand_text(1, left, a);
+    int16_t right_length = expand_text(1, right, b);
+    // The terminators take part, so a text never equals a longer one that begins with it.
+    int16_t positions =
+        static_cast<int16_t>((left_length > right_length ? left_length : right_length) + 1);
+    int16_t result = 0;
+    for (int16_t i = 0; i < positions && result == 0; ++i) {
+        int16_t x = signed_byte(left[i]);
+        int16_t y = signed_byte(right[i]);
+        if (x != y) result = x > y ? -1 : 1;
+    }
+    give_work_buffer(right);
+    give_work_buffer(left);
+    return result;
+}
+
+int16_t compare_nocase(const char* a, const char* b) {
+    char* left = take_work_buffer();
+    char* right = take_work_buffer();
+    int16_t left_length = expand_text(1, left, a);
+    int16_t right_length = expand_text(1, right, b);
+    // Work buffers are zero-filled behind the text; folded, the end of a text reads as spaces.
+    int16_t positions =
+        static_cast<int16_t>((left_length > right_length ? left_length : right_length) + 1);
+    int16_t result = 0;
+    for (int16_t i = 0; i < positions && result == 0; ++i) {
+        int16_t x = signed_byte(static_cast<char>(left[i] | 0x20));
+        int16_t y = signed_byte(static_cast<char>(right[i] | 0x20));
+        if (x != y) result = x < y ? -1 : 1;
+    }
+    give_work_buffer(right);
+    give_work_buffer(left);
+    return result;
+}
+
+int16_t string_length(const char* text) {
+    int16_t n = 0;
+    while (text[n])
+        ++n;
+    return n;
+}
+
+void fill_bytes(void* destination, uint8_t value, uint16_t count) {
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    for (uint16_t i = 0; i < count; ++i)
+        out[i] = value;
+}
+
+void copy_bytes(void* destination, const void* source, uint16_t count) {
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const uint8_t* in = static_cast<const uint8_t*>(source);
+    // Overlapping runs are copied so that no byte is overwritten before it is read.
+    if (reinterpret_cast<uintptr_t>(out) <= reinterpret_cast<uintptr_t>(in)) {
+        for (uint16_t i = 0; i < count; ++i)
+            out[i] = in[i];
+    } else {
+        for (uint16_t i = count; i > 0; --i)
+            out[i - 1] = in[i - 1];
+    }
+}
