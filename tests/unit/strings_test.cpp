@@ -390,6 +390,33 @@ TEST_F(StringsTest, StringArrayElementsAre128BytesApart) {
     EXPECT_EQ(allocate_string_array(0).elements, nullptr);
 }
 
+// Results of string operations reach array elements directly: none may write past 128 bytes,
+// however long the expanded text (the address sanitizer watches the end of the block).
+TEST_F(StringsTest, ResultsFitAnArrayElement) {
+    StringArray array = allocate_string_array(1);
+    char* element = string_element(array, 1);
+    const std::string full(121, 'v');
+    const char* longest = "%LONG%%LONG%";
+
+    string_mid(element, longest, 1, 128);
+    EXPECT_EQ(std::string(element), full);
+    trim_left(element, longest);
+    EXPECT_EQ(std::string(element), full);
+    trim_right(element, longest);
+    EXPECT_EQ(std::string(element), full);
+    trim_both(element, longest);
+    EXPECT_EQ(std::string(element), full);
+    upcase(element, longest);
+    EXPECT_EQ(std::string(element), std::string(121, 'V'));
+    remove_text(longest, "v", element);
+    EXPECT_EQ(std::string(element), full);
+    copy_string(std::string(200, 'v').c_str(), element);
+    EXPECT_EQ(std::string(element), full);
+    append_string(std::string(200, 'w').c_str(), element);
+    EXPECT_EQ(std::string(element), full + std::string(6, 'w'));
+    release_block(array.elements);
+}
+
 TEST_F(StringsTest, BytesHelpers) {
     char bytes[8] = "abcdefg";
     fill_bytes(bytes + 1, 'x', 3);
