@@ -3,7 +3,7 @@
 # without root it names what is missing and fails.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libasound2-dev dosbox faketime tmux
+packages=(cmake make g++ libc6-dev-i386 pkg-config libgtest-dev libncurses-dev libasound2-dev dosbox faketime tmux
           clang-format)
 
 missing=()
