@@ -1,0 +1,43 @@
+// The few routines the compiler may call on its own for copies, fills and comparisons.
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+void* memcpy(void* destination, const void* source, size_t count) {
+    void* d = destination;
+    asm volatile("rep movsb" : "+D"(d), "+S"(source), "+c"(count) : : "memory");
+    return destination;
+}
+
+void* memset(void* destination, int value, size_t count) {
+    void* d = destination;
+    asm volatile("rep stosb" : "+D"(d), "+c"(count) : "a"(value) : "memory");
+    return destination;
+}
+
+// Copies backwards when the destination lies above an overlapping source.
+void* memmove(void* destination, const void* source, size_t count) {
+    if (destination <= source || static_cast<const char*>(source) + count <= destination)
+        return memcpy(destination, source, count);
+    void* d = static_cast<char*>(destination) + count - 1;
+    const void* s = static_cast<const char*>(source) + count - 1;
+    asm volatile("std\n\t"
+                 "rep movsb\n\t"
+                 "cld"
+                 : "+D"(d), "+S"(s), "+c"(count)
+                 :
+                 : "memory");
+    return destination;
+}
+
+int memcmp(const void* a, const void* b, size_t count) {
+    const uint8_t* x = static_cast<const uint8_t*>(a);
+    const uint8_t* y = static_cast<const uint8_t*>(b);
+    for (size_t i = 0; i < count; ++i) {
+        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+} // extern "C"

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Runs a batch file in DOSBox on a fresh drive C: and hands back what it left there.
+#
+#   run_dosbox.sh [--date YYYY-MM-DD] BATCH RESULT_DIR FILE...
+#
+# The FILEs (built .COM programs, data files) and BATCH (as RUN.BAT) are copied into a new
+# temporary directory, which DOSBox mounts as C:. DOSBox runs RUN.BAT there and exits; then the
+# directory's contents replace RESULT_DIR, with DOSBox's log as dosbox.log beside them. In RUN.BAT,
+# "CALL LEVEL.BAT NAME" writes the error level of the last program to the file NAME.
+#
+# DOSBox reads only the configuration written here: HOME points into the temporary directory, so
+# the user's ~/.dosbox is neither read nor created. It runs headless, with fixed cycles. DOSBox
+# 0.74 has no DATE command; --date runs it under faketime, from whose clock DOS takes its date.
+set -euo pipefail
+
+date=""
+if [ "${1:-}" = "--date" ]; then
+  date=$2
+  shift 2
+fi
+if [ $# -lt 2 ]; then
+  echo "usage: $0 [--date YYYY-MM-DD] BATCH RESULT_DIR FILE..." >&2
+  exit 2
+fi
+batch=$1
+results=$2
+shift 2
+
+command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/dosrun.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/c" "$work/home" "$work/captures"
+
+for f in "$@"; do
+  name=$(basename "$f")
+  cp "$f" "$work/c/${name^^}"
+done
+# DOS batch files want CR LF line ends.
+sed 's/\r*$/\r/' "$batch" > "$work/c/RUN.BAT"
+
+# LEVEL.BAT FILE: the exact error level, found by testing from the top ("IF ERRORLEVEL n" holds
+# for every level of n or more).
+{
+  printf '@ECHO OFF\r\n'
+  for n in $(seq 255 -1 1); do printf 'IF ERRORLEVEL %d GOTO L%d\r\n' "$n" "$n"; done
+  printf 'ECHO 0>%%1\r\nGOTO END\r\n'
+  for n in $(seq 255 -1 1); do printf ':L%d\r\nECHO %d>%%1\r\nGOTO END\r\n' "$n" "$n"; done
+  printf ':END\r\n'
+} > "$work/c/LEVEL.BAT"
+
+cat > "$work/dosbox.conf" <<CONF
+[sdl]
+fullscreen=false
+output=surface
+mapperfile=$work/mapper.map
+[dosbox]
+machine=svga_s3
+captures=$work/captures
+memsize=16
+[render]
+frameskip=0
+[cpu]
+core=normal
+cputype=auto
+cycles=fixed 30000
+[mixer]
+nosound=true
+[midi]
+mpu401=none
+mididevice=none
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[speaker]
+pcspeaker=true
+tandy=off
+disney=false
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+serial3=disabled
+serial4=disabled
+[dos]
+xms=true
+ems=true
+umb=true
+keyboardlayout=none
+[autoexec]
+mount c "$work/c"
+c:
+CALL RUN.BAT
+exit
+CONF
+
+run=(dosbox -conf "$work/dosbox.conf")
+if [ -n "$date" ]; then
+  command -v faketime >/dev/null || { echo "faketime is not installed" >&2; exit 1; }
+  run=(env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$date 10:00:00" "${run[@]}")
+fi
+
+status=0
+HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout -k 5 "${DOSBOX_TIMEOUT:-120}" "${run[@]}" > "$work/dosbox.log" 2>&1 || status=$?
+
+rm -rf "$results"
+mkdir -p "$results"
+cp -r "$work/c/." "$results/"
+cp "$work/dosbox.log" "$results/dosbox.log"
+if [ "$status" -ne 0 ]; then
+  echo "DOSBox failed with status $status (124: timed out); log in $results/dosbox.log" >&2
+  exit 1
+fi
