@@ -37,3 +37,8 @@ HostTone host_tone(int index);
 void host_clear_tones();
 // Blanks the 80 x 25 screen (attribute 07h) and puts the cursor at the top left.
 void host_reset_screen();
+// Makes the mouse driver answer (or not) whatever the terminal, so that tests can drive it.
+void host_set_mouse(int present);
+// Queues a mouse state as the driver reports it (pixels, 8 per cell; bit 0 the left button);
+// each mouse_read takes the next one.
+void host_push_mouse(uint16_t x, uint16_t y, uint16_t buttons);

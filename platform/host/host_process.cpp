@@ -1,5 +1,6 @@
 // The program prefix, environment, memory, end, standard output and date of the stand-in machine.
 #include "platform/host/host.h"
+#include "platform/host/host_console.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -112,6 +113,7 @@ void host_start(int argc, char** argv) {
         unsigned long value = strtoul(limit, &end, 10);
         if (end != limit && *end == 0) memory_limit = static_cast<uint32_t>(value);
     }
+    host_console_start();
 }
 
 uint16_t dos_version() {
@@ -163,6 +165,7 @@ void dos_terminate(uint8_t exit_code) {
 }
 
 void dos_write_stdout(const char* text, uint16_t length) {
+    if (host_console_write(text, length)) return; // the console is the screen on a terminal
     while (length > 0) {
         ssize_t n = write(STDOUT_FILENO, text, length);
         if (n <= 0) return; // a closed or full output loses the text, as DOS would
