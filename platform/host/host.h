@@ -37,6 +37,31 @@ HostTone host_tone(int index);
 void host_clear_tones();
 // Blanks the 80 x 25 screen (attribute 07h) and puts the cursor at the top left.
 void host_reset_screen();
+
+// ---- Files and drives of the stand-in (settings and tests) ----------------------------------
+
+// Reads the drive settings again (DOSHOST_DRIVE_<letter>=<dir>, DOSHOST_START_DRIVE=<letter>)
+// and takes the host's current directory as the directory the program started in.
+void host_reset_drives();
+// The host path a DOS name leads to: an existing entry found regardless of letter case, else the
+// name as written in its existing directory; NUL gives /dev/null. Returns a DOS error code.
+uint16_t host_resolve_name(const char* dos_name, char* host_path, uint16_t room);
+// As host_resolve_name for a program file that must exist; a missing NAME.COM or NAME.EXE is
+// found as the executable host file NAME.
+uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t room);
+// Entry index of the settings a program started from this one needs to see the same drives
+// ("DOSHOST_DRIVE_<letter>=<dir>" for each drive, then "DOSHOST_START_DRIVE=<letter>", the
+// current one); 1 when written into entry, 0 past the last entry or when room is too small.
+int host_drive_setting(int index, char* entry, uint16_t room);
+// The next dos_create_file fails with this DOS error code (0: no fault).
+void host_fail_next_create(uint16_t error);
+// The next dos_open_file fails with this DOS error code (0: no fault).
+void host_fail_next_open(uint16_t error);
+// From now on writes to files may add only this many more bytes before the disk is full; the
+// free space of every drive is reported as at most what is left.
+void host_set_disk_room(uint32_t bytes);
+// Ends every injected file fault: creates and opens succeed, the disk has its real room.
+void host_clear_file_faults();
 // Makes the mouse driver answer (or not) whatever the terminal, so that tests can drive it.
 void host_set_mouse(int present);
 // Queues a mouse state as the driver reports it (pixels, 8 per cell; bit 0 the left button);

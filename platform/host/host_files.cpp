@@ -1,0 +1,694 @@
+// Files, handles, directory searches and drives of the stand-in machine.
+//
+// DOS names become host paths here. A drive letter is a host directory: C is the directory the
+// program started in unless a DOSHOST_DRIVE_<letter> setting maps a letter elsewhere. Every
+// component of a name is looked up regardless of letter case, so ROTAPLAN.DAT finds rotaplan.dat;
+// a new file keeps the spelling it was created with. Names are resolved component by component
+// under the drive's root, and ".." at the root is refused, so no DOS name reaches above a drive.
+// DOS handles are host file descriptors; only descriptors handed out here (and 0 to 2) are valid.
+#include "platform/host/host.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t dos_invalid_function = 1;
+constexpr uint16_t dos_invalid_access = 12;
+constexpr int drive_letters = 26;
+constexpr int handle_limit = 255;             // DOS handles fit in one byte; FFh is "unused"
+constexpr uint32_t largest_free = 0x7FFF8000; // 65535 clusters of 32 KiB: the most DOS reports
+constexpr int directory_room = 64;            // longest current directory DOS gives
+
+// One drive letter of the stand-in machine.
+struct Drive {
+    bool mapped;                      // the letter names a host directory
+    std::string root;                 // host directory of the drive's root, without a final "/"
+    std::vector<std::string> current; // host names of the current directory below the root
+};
+
+Drive drives[drive_letters];
+bool drives_loaded = false;
+uint8_t current_drive = 2;
+
+bool handle_known[handle_limit] = {true, true, true};
+
+// The directory search begun by dos_find_first.
+std::vector<DosFoundFile> search_results;
+size_t search_next = 0;
+
+// Fault injection for tests.
+uint16_t fail_create = 0;
+uint16_t fail_open = 0;
+bool room_limited = false;
+uint32_t room_left = 0;
+
+// Critical-error handlers are far addresses on DOS; here they are only remembered.
+constexpr uint32_t system_critical_handler = 0x0A7E0130;
+constexpr uint32_t ignoring_handler = 0x0A7E0160;
+uint32_t critical_handler = system_critical_handler;
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "/a/b" within "/a" gives "b"; false when path does not lie within root.
+bool below(const std::string& root, const std::string& path, std::string* rest) {
+    if (root == "/") {
+        *rest = path.substr(1);
+        return true;
+    }
+    if (path.compare(0, root.size(), root) != 0) return false;
+    if (path.size() == root.size()) {
+        rest->clear();
+        return true;
+    }
+    if (path[root.size()] != '/') return false;
+    *rest = path.substr(root.size() + 1);
+    return true;
+}
+
+std::vector<std::string> split_host(const std::string& rest) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < rest.size()) {
+        size_t end = rest.find('/', start);
+        if (end == std::string::npos) end = rest.size();
+        if (end > start) parts.push_back(rest.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+int drive_of_letter(char c) {
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    return -1;
+}
+
+// Reads the drive settings once: the map, the starting drive and its current directory.
+void load_drives() {
+    if (drives_loaded) return;
+    drives_loaded = true;
+    char cwd[PATH_MAX];
+    std::string start = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    for (int d = 0; d < drive_letters; ++d) {
+        drives[d] = Drive{false, std::string(), {}};
+        std::string setting = "DOSHOST_DRIVE_";
+        setting += static_cast<char>('A' + d);
+        const char* value = getenv(setting.c_str());
+        if (!value || !*value) continue;
+        char resolved[PATH_MAX];
+        if (!realpath(value, resolved) || !is_directory(resolved)) continue;
+        drives[d].mapped = true;
+        drives[d].root = resolved;
+    }
+    if (!drives[2].mapped) drives[2] = Drive{true, start, {}};
+    current_drive = 2;
+    const char* first = getenv("DOSHOST_START_DRIVE");
+    if (first && drive_of_letter(first[0]) >= 0 && drives[drive_of_letter(first[0])].mapped)
+        current_drive = static_cast<uint8_t>(drive_of_letter(first[0]));
+    std::string rest;
+    if (below(drives[current_drive].root, start, &rest))
+        drives[current_drive].current = split_host(rest);
+}
+
+std::string host_directory(const Drive& drive, const std::vector<std::string>& parts) {
+    std::string path = drive.root;
+    for (const std::string& part : parts)
+        path = join(path, part);
+    return path;
+}
+
+// Finds an entry of a host directory by name: the exact spelling first, otherwise the first name
+// (in byte order) that equals it regardless of case.
+bool find_entry(const std::string& dir, const std::string& name, std::string* found) {
+    struct stat st;
+    if (lstat(join(dir, name).c_str(), &st) == 0) {
+        *found = name;
+        return true;
+    }
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    bool any = false;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
+        if (!any || strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
+        any = true;
+    }
+    closedir(d);
+    return any;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return text;
+}
+
+// The null device answers to NUL, NUL:, and NUL with any extension, in any directory.
+bool names_null_device(std::string name) {
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    size_t dot = name.find('.');
+    return upper(name.substr(0, dot)) == "NUL";
+}
+
+// Where a DOS name leads on the host.
+struct Resolved {
+    uint16_t error;   // DOS error code; the rest is valid only when 0
+    std::string dir;  // existing host directory that holds the entry
+    std::string name; // the entry's host name (as found, or as written); empty: the directory
+    bool exists;      // the entry exists (a directory or anything else)
+    bool device;      // the name is the null device
+    int drive;        // the drive the name lies on
+    bool root;        // dir is the drive's root
+
+    std::string path() const { return device ? "/dev/null" : name.empty() ? dir : join(dir, name); }
+};
+
+Resolved resolve(const char* dos_name) {
+    load_drives();
+    Resolved r{dos_path_not_found, std::string(), std::string(), false, false, current_drive, true};
+    const char* p = dos_name;
+    if (drive_of_letter(p[0]) >= 0 && p[1] == ':') {
+        r.drive = drive_of_letter(p[0]);
+        p += 2;
+    }
+    const Drive& drive = drives[r.drive];
+    if (!drive.mapped) return r;
+
+    std::vector<std::string> tokens;
+    std::string token;
+    bool absolute = *p == '\\' || *p == '/';
+    for (; *p; ++p) {
+        if (*p == '\\' || *p == '/') {
+            tokens.push_back(token);
+            token.clear();
+        } else {
+            token += *p;
+        }
+    }
+    std::string last = token;
+
+    if (last == "." || last == "..") {
+        tokens.push_back(last);
+        last.clear();
+    }
+    // Walk the directories below the root, each looked up regardless of case.
+    std::vector<std::string> parts;
+    if (!absolute) parts = drive.current;
+    std::string dir = host_directory(drive, parts);
+    if (!is_directory(dir)) return r;
+    for (const std::string& t : tokens) {
+        if (t.empty() || t == ".") continue;
+        if (t == "..") {
+            if (parts.empty()) return r; // never above the drive's root
+            parts.pop_back();
+            dir = host_directory(drive, parts);
+            continue;
+        }
+        std::string found;
+        if (!find_entry(dir, t, &found)) return r;
+        std::string next = join(dir, found);
+        if (!is_directory(next)) return r;
+        parts.push_back(found);
+        dir = next;
+    }
+    r.dir = dir;
+    r.root = parts.empty();
+    r.error = dos_ok;
+    if (last.empty()) {
+        r.exists = true;
+        return r;
+    }
+    if (names_null_device(last)) {
+        r.device = true;
+        r.exists = true;
+        r.name = last;
+        return r;
+    }
+    std::string found;
+    r.exists = find_entry(dir, last, &found);
+    r.name = r.exists ? found : last;
+    return r;
+}
+
+// DOS accepts none of these in a file name it creates.
+bool valid_new_name(const std::string& name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || strchr("\"*+,:;<=>?[]|", c)) return false;
+    return true;
+}
+
+uint16_t error_of(int error) {
+    switch (error) {
+    case ENOENT:
+        return dos_file_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return dos_path_not_found;
+    case EMFILE:
+    case ENFILE:
+        return dos_too_many_files;
+    case EBADF:
+        return dos_access_denied; // a known handle used against its access
+    case EIO:
+        return dos_write_fault;
+    default:
+        return dos_access_denied;
+    }
+}
+
+bool valid_handle(uint16_t handle) {
+    return handle < handle_limit && handle_known[handle];
+}
+
+// Hands out a host descriptor as a DOS handle.
+uint16_t take_handle(int fd, uint16_t* handle) {
+    if (fd < 0) return error_of(errno);
+    if (fd >= handle_limit) {
+        close(fd);
+        return dos_too_many_files;
+    }
+    handle_known[fd] = true;
+    *handle = static_cast<uint16_t>(fd);
+    return dos_ok;
+}
+
+bool is_regular(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool has_wildcards(const std::string& name) {
+    return name.find_first_of("?*") != std::string::npos;
+}
+
+// The eleven-character directory form of a search pattern: name and extension fields padded
+// with blanks, a "*" filling the rest of its field with "?".
+std::string pattern_fields(const std::string& pattern) {
+    std::string fields(11, ' ');
+    size_t dot = pattern.find('.');
+    std::string name = pattern.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : pattern.substr(dot + 1);
+    size_t ext_dot = ext.find('.');
+    if (ext_dot != std::string::npos) ext.resize(ext_dot);
+    auto fill = [&](const std::string& part, size_t at, size_t width) {
+        for (size_t i = 0; i < width && i < part.size(); ++i) {
+            if (part[i] == '*') {
+                for (size_t j = i; j < width; ++j)
+                    fields[at + j] = '?';
+                return;
+            }
+            fields[at + i] = part[i];
+        }
+    };
+    fill(upper(name), 0, 8);
+    fill(upper(ext), 8, 3);
+    return fields;
+}
+
+// The directory form of a host name that fits the 8.3 shape; false for any other name.
+bool entry_fields(const std::string& name, std::string* fields) {
+    if (name == "." || name == "..") {
+        *fields = name + std::string(11 - name.size(), ' ');
+        return true;
+    }
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (ext.find('.') != std::string::npos) return false;
+    for (unsigned char c : base + ext)
+        if (c <= 0x20 || strchr("\"*+,/:;<=>?[\\]|", c)) return false;
+    *fields = upper(base) + std::string(8 - base.size(), ' ') + upper(ext) +
+              std::string(3 - ext.size(), ' ');
+    return true;
+}
+
+bool fields_match(const std::string& pattern, const std::string& entry) {
+    for (size_t i = 0; i < 11; ++i)
+        if (pattern[i] != '?' && pattern[i] != entry[i]) return false;
+    return true;
+}
+
+// Fills a found entry from the host's facts; false for entries a DOS search does not show.
+bool describe(const std::string& path, const std::string& shown, uint8_t asked,
+              DosFoundFile* found) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+        if (!(asked & attribute_directory)) return false;
+        found->attributes = attribute_directory;
+        found->size = 0;
+    } else if (S_ISREG(st.st_mode)) {
+        found->attributes = (st.st_mode & S_IWUSR) ? attribute_normal : attribute_read_only;
+        found->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    } else {
+        return false;
+    }
+    memset(found->name, 0, sizeof found->name);
+    memcpy(found->name, shown.data(), std::min(shown.size(), sizeof found->name - 1));
+    return true;
+}
+
+bool ends_with_program_extension(const std::string& name) {
+    if (name.size() < 5) return false;
+    std::string ext = upper(name.substr(name.size() - 4));
+    return ext == ".COM" || ext == ".EXE";
+}
+
+bool is_executable_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// A NAME.COM or NAME.EXE that is missing may stand for the executable host file NAME.
+bool find_host_program(const Resolved& r, std::string* path) {
+    if (r.device || r.exists || !ends_with_program_extension(r.name)) return false;
+    std::string found;
+    if (!find_entry(r.dir, r.name.substr(0, r.name.size() - 4), &found)) return false;
+    if (!is_executable_file(join(r.dir, found))) return false;
+    *path = join(r.dir, found);
+    return true;
+}
+
+uint16_t copy_out(const std::string& text, char* out, uint16_t room) {
+    if (text.size() + 1 > room) return dos_path_not_found;
+    memcpy(out, text.c_str(), text.size() + 1);
+    return dos_ok;
+}
+
+} // namespace
+
+// ---- Seams of the stand-in ----------------------------------------------------------------------
+
+void host_reset_drives() {
+    drives_loaded = false;
+    load_drives();
+}
+
+uint16_t host_resolve_name(const char* dos_name, char* host_path, uint16_t room) {
+    Resolved r = resolve(dos_name);
+    if (r.error) return r.error;
+    return copy_out(r.path(), host_path, room);
+}
+
+uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t room) {
+    Resolved r = resolve(dos_name);
+    if (r.error) return r.error;
+    std::string program;
+    if (find_host_program(r, &program)) return copy_out(program, host_path, room);
+    if (!r.exists) return dos_file_not_found;
+    return copy_out(r.path(), host_path, room);
+}
+
+int host_drive_setting(int index, char* entry, uint16_t room) {
+    load_drives();
+    for (int d = 0; d < drive_letters; ++d) {
+        if (!drives[d].mapped) continue;
+        if (index-- > 0) continue;
+        std::string text =
+            std::string("DOSHOST_DRIVE_") + static_cast<char>('A' + d) + "=" + drives[d].root;
+        return copy_out(text, entry, room) == dos_ok;
+    }
+    if (index != 0) return 0;
+    std::string text = std::string("DOSHOST_START_DRIVE=") + static_cast<char>('A' + current_drive);
+    return copy_out(text, entry, room) == dos_ok;
+}
+
+void host_fail_next_create(uint16_t error) {
+    fail_create = error;
+}
+
+void host_fail_next_open(uint16_t error) {
+    fail_open = error;
+}
+
+void host_set_disk_room(uint32_t bytes) {
+    room_limited = true;
+    room_left = bytes;
+}
+
+void host_clear_file_faults() {
+    fail_create = 0;
+    fail_open = 0;
+    room_limited = false;
+    room_left = 0;
+}
+
+// ---- Files and handles -------------------------------------------------------------------------
+
+uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle) {
+    if (fail_create) {
+        uint16_t error = fail_create;
+        fail_create = 0;
+        return error;
+    }
+    Resolved r = resolve(name);
+    if (r.error) return r.error;
+    if (r.device) return take_handle(open("/dev/null", O_RDWR), handle);
+    if (r.name.empty()) return dos_path_not_found;
+    if (!r.exists && !valid_new_name(r.name)) return dos_path_not_found;
+    std::string path = r.path();
+    if (is_directory(path)) return dos_access_denied;
+    mode_t mode = (attributes & attribute_read_only) ? 0444 : 0666;
+    return take_handle(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, mode), handle);
+}
+
+uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
+    if (fail_open) {
+        uint16_t error = fail_open;
+        fail_open = 0;
+        return error;
+    }
+    int flags;
+    switch (access & 7) {
+    case access_read:
+        flags = O_RDONLY;
+        break;
+    case access_write:
+        flags = O_WRONLY;
+        break;
+    case access_both:
+        flags = O_RDWR;
+        break;
+    default:
+        return dos_invalid_access;
+    }
+    Resolved r = resolve(name);
+    if (r.error) return r.error;
+    if (r.device) return take_handle(open("/dev/null", flags), handle);
+    if (r.name.empty()) return dos_path_not_found;
+    if (!r.exists) return dos_file_not_found;
+    std::string path = r.path();
+    if (is_directory(path)) return dos_access_denied;
+    return take_handle(open(path.c_str(), flags), handle);
+}
+
+uint16_t dos_close_file(uint16_t handle) {
+    if (!valid_handle(handle)) return dos_invalid_handle;
+    handle_known[handle] = false;
+    close(handle);
+    return dos_ok;
+}
+
+uint16_t dos_read_file(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+    *done = 0;
+    if (!valid_handle(handle)) return dos_invalid_handle;
+    ssize_t n;
+    do {
+        n = read(handle, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return error_of(errno);
+    *done = static_cast<uint16_t>(n);
+    return dos_ok;
+}
+
+uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    *done = 0;
+    if (!valid_handle(handle)) return dos_invalid_handle;
+    bool regular = is_regular(handle);
+    if (count == 0) {
+        // A write of nothing cuts the file at the file pointer, as DOS does.
+        if (!regular) return dos_ok;
+        off_t here = lseek(handle, 0, SEEK_CUR);
+        if (here < 0 || ftruncate(handle, here) != 0) return error_of(errno);
+        return dos_ok;
+    }
+    uint16_t allowed = count;
+    if (regular && room_limited && room_left < allowed) allowed = static_cast<uint16_t>(room_left);
+    const char* bytes = static_cast<const char*>(buffer);
+    uint16_t written = 0;
+    while (written < allowed) {
+        ssize_t n = write(handle, bytes + written, allowed - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == ENOSPC) break; // a full disk: DOS reports the bytes that went
+        if (n < 0) {
+            *done = written;
+            return error_of(errno);
+        }
+        if (n == 0) break;
+        written = static_cast<uint16_t>(written + n);
+    }
+    if (regular && room_limited) room_left -= written;
+    *done = written;
+    return dos_ok;
+}
+
+uint16_t dos_seek_file(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position) {
+    if (!valid_handle(handle)) return dos_invalid_handle;
+    int whence;
+    switch (origin) {
+    case seek_from_start:
+        whence = SEEK_SET;
+        break;
+    case seek_from_current:
+        whence = SEEK_CUR;
+        break;
+    case seek_from_end:
+        whence = SEEK_END;
+        break;
+    default:
+        return dos_invalid_function;
+    }
+    off_t at = lseek(handle, offset, whence);
+    if (at < 0 && errno == ESPIPE) at = 0; // a device or pipe stays where it is, as on DOS
+    if (at < 0) return dos_invalid_function;
+    if (position) *position = at > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(at);
+    return dos_ok;
+}
+
+uint16_t dos_find_first(const char* pattern, uint8_t attributes, DosFoundFile* found) {
+    search_results.clear();
+    search_next = 0;
+    Resolved r = resolve(pattern);
+    if (r.error) return r.error;
+    if (r.name.empty()) return dos_path_not_found;
+    DosFoundFile entry;
+    if (r.device) {
+        entry = DosFoundFile{attribute_normal, 0, {}};
+        strcpy(entry.name, "NUL");
+        search_results.push_back(entry);
+    } else if (!has_wildcards(r.name)) {
+        std::string program;
+        if (r.exists && describe(r.path(), r.name, attributes, &entry))
+            search_results.push_back(entry);
+        else if (find_host_program(r, &program) && describe(program, r.name, attributes, &entry))
+            search_results.push_back(entry);
+        if (search_results.empty()) return dos_file_not_found;
+    } else {
+        std::string wanted = pattern_fields(r.name);
+        std::vector<std::string> names;
+        if (DIR* d = opendir(r.dir.c_str())) {
+            while (dirent* e = readdir(d))
+                names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            std::string fields;
+            if (!entry_fields(name, &fields) || !fields_match(wanted, fields)) continue;
+            if ((name == "." || name == "..") && r.root) continue; // a root has neither
+            if (describe(join(r.dir, name), name, attributes, &entry))
+                search_results.push_back(entry);
+        }
+    }
+    return dos_find_next(found);
+}
+
+uint16_t dos_find_next(DosFoundFile* found) {
+    if (search_next >= search_results.size()) return dos_no_more_files;
+    *found = search_results[search_next++];
+    return dos_ok;
+}
+
+uint16_t dos_duplicate_handle(uint16_t handle, uint16_t* copy) {
+    if (!valid_handle(handle)) return dos_invalid_handle;
+    return take_handle(dup(handle), copy);
+}
+
+uint16_t dos_force_handle(uint16_t handle, uint16_t target) {
+    if (!valid_handle(handle) || target >= handle_limit) return dos_invalid_handle;
+    if (handle == target) return dos_ok;
+    if (dup2(handle, target) < 0) return error_of(errno);
+    handle_known[target] = true;
+    return dos_ok;
+}
+
+// ---- Drives ------------------------------------------------------------------------------------
+
+uint8_t dos_current_drive() {
+    load_drives();
+    return current_drive;
+}
+
+uint8_t dos_select_drive(uint8_t drive) {
+    load_drives();
+    if (drive < drive_letters && drives[drive].mapped) {
+        current_drive = drive;
+        // Programs started from here begin in the current directory of the current drive;
+        // when that is gone the host directory stays as it was.
+        if (chdir(host_directory(drives[drive], drives[drive].current).c_str()) != 0)
+            return drive_letters;
+    }
+    return drive_letters;
+}
+
+uint16_t dos_free_space(uint8_t drive_from_one, uint32_t* free_bytes) {
+    load_drives();
+    int drive = drive_from_one == 0 ? current_drive : drive_from_one - 1;
+    if (drive >= drive_letters || !drives[drive].mapped) return dos_invalid_drive;
+    struct statvfs fs;
+    if (statvfs(drives[drive].root.c_str(), &fs) != 0) return dos_invalid_drive;
+    unsigned long long bytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    if (bytes > largest_free) bytes = largest_free;
+    if (room_limited && bytes > room_left) bytes = room_left;
+    *free_bytes = static_cast<uint32_t>(bytes);
+    return dos_ok;
+}
+
+uint16_t dos_current_directory(uint8_t drive_from_one, char* directory) {
+    load_drives();
+    int drive = drive_from_one == 0 ? current_drive : drive_from_one - 1;
+    if (drive >= drive_letters || !drives[drive].mapped) return dos_invalid_drive;
+    std::string text;
+    for (const std::string& part : drives[drive].current) {
+        if (!text.empty()) text += '\\';
+        text += part;
+    }
+    if (text.size() > directory_room) return dos_path_not_found;
+    memcpy(directory, text.c_str(), text.size() + 1);
+    return dos_ok;
+}
+
+uint32_t dos_get_critical_handler() {
+    return critical_handler;
+}
+
+void dos_set_critical_handler(uint32_t handler) {
+    critical_handler = handler;
+}
+
+uint32_t dos_ignoring_critical_handler() {
+    return ignoring_handler;
+}

@@ -1,0 +1,356 @@
+// The stand-in machine's files and drives: DOS names on host paths, the null device, drive
+// letters, the fence at a drive's root, directory searches with wildcards, and handles.
+#include "platform/host/host.h"
+#include "platform/platform.h"
+#include "scratch_directory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+class HostFiles : public ScratchDirectory {
+  protected:
+    // The whole content of a DOS file, read through the handle services.
+    std::string read_all(const char* dos_name) {
+        uint16_t handle = 0;
+        uint16_t error = dos_open_file(dos_name, access_read, &handle);
+        if (error) return "error " + std::to_string(error);
+        std::string text;
+        char buffer[7]; // small, so that reads end in the middle of the file
+        uint16_t done = 0;
+        while (dos_read_file(handle, buffer, sizeof buffer, &done) == dos_ok && done > 0)
+            text.append(buffer, done);
+        dos_close_file(handle);
+        return text;
+    }
+
+    uint16_t write_file(const char* dos_name, const std::string& text) {
+        uint16_t handle = 0;
+        uint16_t error = dos_create_file(dos_name, attribute_normal, &handle);
+        if (error) return error;
+        uint16_t done = 0;
+        error = dos_write_file(handle, text.data(), static_cast<uint16_t>(text.size()), &done);
+        dos_close_file(handle);
+        return error;
+    }
+
+    std::vector<std::string> search(const char* pattern, uint8_t attributes = attribute_normal) {
+        std::vector<std::string> names;
+        DosFoundFile found;
+        for (uint16_t e = dos_find_first(pattern, attributes, &found); e == dos_ok;
+             e = dos_find_next(&found))
+            names.push_back(found.name);
+        return names;
+    }
+
+    void map_drive(char letter, const std::string& host_dir) {
+        std::filesystem::create_directories(host_dir);
+        setenv((std::string("DOSHOST_DRIVE_") + letter).c_str(), host_dir.c_str(), 1);
+    }
+};
+
+TEST_F(HostFiles, ExistingNamesAreFoundRegardlessOfCaseInNestedDirectories) {
+    put("Data/Sub/File.Txt", "content");
+    const char* names[] = {"DATA\\SUB\\FILE.TXT",
+                           "data\\sub\\file.txt",
+                           "Data/Sub/File.Txt",
+                           "\\DATA\\SUB\\FILE.TXT",
+                           "C:\\DATA\\SUB\\FILE.TXT",
+                           "c:data\\SUB\\file.TXT",
+                           "DATA\\.\\SUB\\..\\SUB\\FILE.TXT",
+                           "DATA\\\\SUB\\FILE.TXT"};
+    for (const char* name : names)
+        EXPECT_EQ(read_all(name), "content") << name;
+    EXPECT_EQ(read_all("DATA\\FILE.TXT"), "error 2");
+    EXPECT_EQ(read_all("NOSUCH\\FILE.TXT"), "error 3");
+    EXPECT_EQ(read_all("DATA\\SUB"), "error 5"); // a directory is no file
+}
+
+TEST_F(HostFiles, ExactSpellingWinsOverAnotherCase) {
+    put("readme", "small");
+    put("README", "capital");
+    EXPECT_EQ(read_all("README"), "capital");
+    EXPECT_EQ(read_all("readme"), "small");
+    EXPECT_EQ(read_all("ReadMe"), "capital"); // the first in byte order
+}
+
+TEST_F(HostFiles, NewFilesKeepTheirSpellingExistingOnesAreReplaced) {
+    std::filesystem::create_directory(path("Out"));
+    put("Out/old.txt", "old content");
+    EXPECT_EQ(write_file("OUT\\NEW.TXT", "one"), dos_ok);
+    EXPECT_EQ(get("Out/NEW.TXT"), "one");
+    EXPECT_EQ(write_file("OUT\\OLD.TXT", "two"), dos_ok);
+    EXPECT_EQ(get("Out/old.txt"), "two");
+    EXPECT_FALSE(exists("Out/OLD.TXT"));
+    EXPECT_EQ(write_file("NOSUCH\\NEW.TXT", "x"), dos_path_not_found);
+    EXPECT_EQ(write_file("OUT", "x"), dos_access_denied);
+    EXPECT_EQ(write_file("OUT\\", "x"), dos_path_not_found);
+    EXPECT_EQ(write_file("A>B", "x"), dos_path_not_found);
+    EXPECT_EQ(write_file("WHAT?.TXT", "x"), dos_path_not_found);
+}
+
+TEST_F(HostFiles, NullDeviceInAnyDirectoryAndSpelling) {
+    std::filesystem::create_directory(path("dir"));
+    const char* names[] = {"NUL", "nul", "NUL:", "Nul.Txt", "DIR\\NUL", "C:\\dir\\nul:"};
+    for (const char* name : names) {
+        EXPECT_EQ(write_file(name, "discarded"), dos_ok) << name;
+        EXPECT_EQ(read_all(name), "") << name;
+    }
+    EXPECT_EQ(write_file("NOSUCH\\NUL", "x"), dos_path_not_found);
+    EXPECT_EQ(search("DIR\\NUL"), std::vector<std::string>{"NUL"});
+    EXPECT_TRUE(search("NOSUCH\\NUL").empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1); // only dir
+}
+
+TEST_F(HostFiles, NamesNeverReachAboveTheDriveRoot) {
+    put("inside/file.txt", "in");
+    std::string outside = dir_.parent_path() / (dir_.filename().string() + "_outside.txt");
+    { std::ofstream(outside) << "out"; }
+    std::string escape = "..\\" + dir_.filename().string() + "_outside.txt";
+    EXPECT_EQ(read_all(escape.c_str()), "error 3");
+    EXPECT_EQ(read_all(("\\..\\" + dir_.filename().string() + "_outside.txt").c_str()), "error 3");
+    EXPECT_EQ(read_all("INSIDE\\..\\..\\x"), "error 3");
+    EXPECT_EQ(write_file(escape.c_str(), "overwritten"), dos_path_not_found);
+    EXPECT_EQ(read_all("INSIDE\\..\\INSIDE\\FILE.TXT"), "in");
+    EXPECT_TRUE(search(("..\\*.TXT")).empty());
+    std::ifstream check(outside);
+    std::string kept;
+    check >> kept;
+    EXPECT_EQ(kept, "out");
+    std::filesystem::remove(outside);
+}
+
+TEST_F(HostFiles, DriveLettersMapToHostDirectories) {
+    map_drive('D', path("disk_d"));
+    put("disk_d/Sub/Only.Txt", "on d");
+    put("on_c.txt", "on c");
+    host_reset_drives();
+
+    EXPECT_EQ(dos_current_drive(), 2);
+    EXPECT_EQ(read_all("D:\\SUB\\ONLY.TXT"), "on d");
+    EXPECT_EQ(read_all("d:sub\\only.txt"), "on d");
+    EXPECT_EQ(read_all("E:\\ANY.TXT"), "error 3");
+    EXPECT_EQ(read_all("ON_C.TXT"), "on c");
+
+    uint32_t free_bytes = 0;
+    EXPECT_EQ(dos_free_space(3, &free_bytes), dos_ok); // C
+    EXPECT_EQ(dos_free_space(4, &free_bytes), dos_ok); // D
+    EXPECT_GT(free_bytes, 0u);
+    EXPECT_EQ(dos_free_space(5, &free_bytes), dos_invalid_drive); // E
+    EXPECT_EQ(dos_free_space(1, &free_bytes), dos_invalid_drive); // A
+    EXPECT_EQ(dos_free_space(0, &free_bytes), dos_ok);            // the current one
+
+    EXPECT_EQ(dos_select_drive(3), 26);
+    EXPECT_EQ(dos_current_drive(), 3);
+    EXPECT_EQ(read_all("SUB\\ONLY.TXT"), "on d"); // relative names now on D
+    EXPECT_EQ(read_all("C:ON_C.TXT"), "on c");
+    EXPECT_EQ(std::filesystem::current_path(), path("disk_d")); // programs started here see D
+    dos_select_drive(4);                                        // E: no such drive
+    EXPECT_EQ(dos_current_drive(), 3);
+    dos_select_drive(2);
+    EXPECT_EQ(dos_current_drive(), 2);
+
+    char entry[256];
+    std::vector<std::string> settings;
+    for (int i = 0; host_drive_setting(i, entry, sizeof entry); ++i)
+        settings.push_back(entry);
+    EXPECT_EQ(settings, (std::vector<std::string>{"DOSHOST_DRIVE_C=" + dir_.string(),
+                                                  "DOSHOST_DRIVE_D=" + path("disk_d"),
+                                                  "DOSHOST_START_DRIVE=C"}));
+}
+
+TEST_F(HostFiles, StartingInsideAMappedDriveMakesThatTheCurrentDirectory) {
+    map_drive('C', dir_.string());
+    put("Work/Deep/here.txt", "here");
+    put("top.txt", "top");
+    std::filesystem::current_path(path("Work/Deep"));
+    host_reset_drives();
+    char directory[65] = "junk";
+    EXPECT_EQ(dos_current_directory(0, directory), dos_ok);
+    EXPECT_STREQ(directory, "Work\\Deep");
+    EXPECT_EQ(dos_current_directory(4, directory), dos_invalid_drive);
+    EXPECT_EQ(read_all("HERE.TXT"), "here");
+    EXPECT_EQ(read_all("..\\..\\TOP.TXT"), "top");
+    EXPECT_EQ(read_all("\\TOP.TXT"), "top");
+    EXPECT_EQ(read_all("..\\..\\..\\TOP.TXT"), "error 3");
+}
+
+TEST_F(HostFiles, StartDriveSetting) {
+    map_drive('E', path("disk_e"));
+    put("disk_e/e.txt", "e");
+    std::filesystem::current_path(path("disk_e"));
+    setenv("DOSHOST_START_DRIVE", "E", 1);
+    host_reset_drives();
+    EXPECT_EQ(dos_current_drive(), 4);
+    char directory[65] = "junk";
+    EXPECT_EQ(dos_current_directory(0, directory), dos_ok);
+    EXPECT_STREQ(directory, "");
+    EXPECT_EQ(read_all("E.TXT"), "e");
+}
+
+struct SearchCase {
+    const char* pattern;
+    uint8_t attributes;
+    std::vector<std::string> names;
+};
+
+TEST_F(HostFiles, WildcardsMatchTheNameAndExtensionFields) {
+    for (const char* name : {"ROTAPLAN.DAT", "ROTAPLAN.TMP", "rotaplan.bat", "README", "notes.txt",
+                             "LONGFILENAME.TXT", "a.b.c", "Note.TXT", "x y.txt"})
+        put(name, "data");
+    std::filesystem::create_directory(path("dir1"));
+    put("dir1/inner.bak", "data");
+    const uint8_t dirs = attribute_directory;
+    const SearchCase cases[] = {
+        {"*.*",
+         0,
+         {"Note.TXT", "README", "ROTAPLAN.DAT", "ROTAPLAN.TMP", "notes.txt", "rotaplan.bat"}},
+        {"*.*",
+         dirs,
+         {"Note.TXT", "README", "ROTAPLAN.DAT", "ROTAPLAN.TMP", "dir1", "notes.txt",
+          "rotaplan.bat"}},
+        {"ROTAPLAN.*", 0, {"ROTAPLAN.DAT", "ROTAPLAN.TMP", "rotaplan.bat"}},
+        {"*.DAT", 0, {"ROTAPLAN.DAT"}},
+        {"*A.DAT", 0, {"ROTAPLAN.DAT"}}, // what follows a "*" in its field does not count
+        {"rota????.?a?", 0, {"ROTAPLAN.DAT", "rotaplan.bat"}},
+        {"R*", 0, {"README"}}, // no extension field: only names without one
+        {"*", dirs, {"README", "dir1"}},
+        {"NOTE?.TXT", 0, {"Note.TXT", "notes.txt"}}, // "?" also matches the padding
+        {"????.TXT", 0, {"Note.TXT"}},
+        {"*.T?T", 0, {"Note.TXT", "notes.txt"}},
+        {"ROTAPLANX.*", 0, {"ROTAPLAN.DAT", "ROTAPLAN.TMP", "rotaplan.bat"}}, // cut to eight
+        {"DIR1\\*.*", 0, {"inner.bak"}},
+        {"dir1\\*.*", dirs, {".", "..", "inner.bak"}},
+        {"*.BAK", 0, {}},
+        {"README", 0, {"README"}},
+        {"readme", 0, {"README"}},
+        {"DIR1", 0, {}},
+        {"DIR1", dirs, {"dir1"}},
+        {"LONGFILENAME.TXT", 0, {"LONGFILENAME"}}, // named exactly, it is found; the name is cut
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + (c.attributes ? " with directories" : ""));
+        EXPECT_EQ(search(c.pattern, c.attributes), c.names);
+    }
+}
+
+TEST_F(HostFiles, SearchReportsSizeAttributesAndItsEnd) {
+    put("five.txt", "12345");
+    put("ro.txt", "1");
+    chmod(path("ro.txt").c_str(), 0444);
+    DosFoundFile found;
+    ASSERT_EQ(dos_find_first("FIVE.TXT", attribute_normal, &found), dos_ok);
+    EXPECT_EQ(found.size, 5u);
+    EXPECT_EQ(found.attributes, attribute_normal);
+    EXPECT_EQ(dos_find_next(&found), dos_no_more_files);
+    ASSERT_EQ(dos_find_first("RO.TXT", attribute_normal, &found), dos_ok);
+    EXPECT_EQ(found.attributes, attribute_read_only);
+    EXPECT_NE(dos_find_first("*.XYZ", attribute_normal, &found), dos_ok);
+    EXPECT_NE(dos_find_first("MISSING.TXT", attribute_normal, &found), dos_ok);
+    EXPECT_EQ(dos_find_first("NOSUCH\\*.*", attribute_normal, &found), dos_path_not_found);
+    EXPECT_EQ(dos_find_next(&found), dos_no_more_files);
+}
+
+TEST_F(HostFiles, ProgramFilesStandForExecutableHostFiles) {
+    put("Tools/disk", "#!/bin/sh\n");
+    chmod(path("Tools/disk").c_str(), 0755);
+    put("Tools/plain", "text");
+    EXPECT_EQ(search("TOOLS\\DISK.COM"), std::vector<std::string>{"DISK.COM"});
+    EXPECT_EQ(search("TOOLS\\DISK.EXE"), std::vector<std::string>{"DISK.EXE"});
+    EXPECT_TRUE(search("TOOLS\\DISK.BAT").empty());
+    EXPECT_TRUE(search("TOOLS\\PLAIN.COM").empty());
+    char host_path[4096];
+    ASSERT_EQ(host_resolve_program("C:\\TOOLS\\DISK.COM", host_path, sizeof host_path), dos_ok);
+    EXPECT_EQ(std::string(host_path), path("Tools/disk"));
+    EXPECT_EQ(host_resolve_program("TOOLS\\PLAIN.COM", host_path, sizeof host_path),
+              dos_file_not_found);
+    ASSERT_EQ(host_resolve_name("tools\\NEW.TXT", host_path, sizeof host_path), dos_ok);
+    EXPECT_EQ(std::string(host_path), path("Tools/NEW.TXT"));
+    ASSERT_EQ(host_resolve_name("NUL", host_path, sizeof host_path), dos_ok);
+    EXPECT_STREQ(host_path, "/dev/null");
+}
+
+TEST_F(HostFiles, HandlesReadWriteSeekAndTruncate) {
+    uint16_t handle = 0;
+    ASSERT_EQ(dos_create_file("SEEK.BIN", attribute_normal, &handle), dos_ok);
+    uint16_t done = 0;
+    ASSERT_EQ(dos_write_file(handle, "0123456789", 10, &done), dos_ok);
+    EXPECT_EQ(done, 10);
+    uint32_t position = 0;
+    ASSERT_EQ(dos_seek_file(handle, seek_from_end, 0, &position), dos_ok);
+    EXPECT_EQ(position, 10u);
+    ASSERT_EQ(dos_seek_file(handle, seek_from_start, 2, &position), dos_ok);
+    char buffer[4] = {};
+    ASSERT_EQ(dos_read_file(handle, buffer, 3, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer, done), "234");
+    ASSERT_EQ(dos_seek_file(handle, seek_from_current, -1, &position), dos_ok);
+    EXPECT_EQ(position, 4u);
+    ASSERT_EQ(dos_write_file(handle, "", 0, &done), dos_ok); // a write of nothing cuts the file
+    dos_close_file(handle);
+    EXPECT_EQ(get("SEEK.BIN"), "0123");
+
+    EXPECT_EQ(dos_close_file(handle), dos_invalid_handle);
+    EXPECT_EQ(dos_read_file(handle, buffer, 1, &done), dos_invalid_handle);
+    EXPECT_EQ(dos_close_file(200), dos_invalid_handle);
+
+    ASSERT_EQ(dos_open_file("SEEK.BIN", access_read, &handle), dos_ok);
+    EXPECT_EQ(dos_write_file(handle, "x", 1, &done), dos_access_denied);
+    dos_close_file(handle);
+    ASSERT_EQ(dos_open_file("SEEK.BIN", access_write, &handle), dos_ok);
+    EXPECT_EQ(dos_read_file(handle, buffer, 1, &done), dos_access_denied);
+    dos_close_file(handle);
+    EXPECT_EQ(dos_open_file("SEEK.BIN", 7, &handle), 12);
+    EXPECT_EQ(dos_open_file("MISSING.BIN", access_read, &handle), dos_file_not_found);
+}
+
+TEST_F(HostFiles, StandardOutputForcedOntoAFileAndBack) {
+    uint16_t file = 0, saved = 0;
+    ASSERT_EQ(dos_create_file("OUT.TXT", attribute_normal, &file), dos_ok);
+    ASSERT_EQ(dos_duplicate_handle(stdout_handle, &saved), dos_ok);
+    ASSERT_EQ(dos_force_handle(file, stdout_handle), dos_ok);
+    dos_write_stdout("redirected", 10);
+    ASSERT_EQ(dos_force_handle(saved, stdout_handle), dos_ok);
+    EXPECT_EQ(dos_close_file(saved), dos_ok);
+    EXPECT_EQ(dos_close_file(file), dos_ok);
+    EXPECT_EQ(get("OUT.TXT"), "redirected");
+}
+
+TEST_F(HostFiles, InjectedFaults) {
+    host_fail_next_create(dos_too_many_files);
+    EXPECT_EQ(write_file("A.TXT", "x"), dos_too_many_files);
+    EXPECT_FALSE(exists("A.TXT"));
+    EXPECT_EQ(write_file("A.TXT", "x"), dos_ok);
+    host_fail_next_open(dos_access_denied);
+    EXPECT_EQ(read_all("A.TXT"), "error 5");
+    EXPECT_EQ(read_all("A.TXT"), "x");
+
+    uint16_t handle = 0;
+    ASSERT_EQ(dos_create_file("FULL.TXT", attribute_normal, &handle), dos_ok);
+    host_set_disk_room(4);
+    uint32_t free_bytes = 0;
+    EXPECT_EQ(dos_free_space(0, &free_bytes), dos_ok);
+    EXPECT_EQ(free_bytes, 4u);
+    uint16_t done = 0;
+    EXPECT_EQ(dos_write_file(handle, "123456", 6, &done), dos_ok);
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(dos_write_file(handle, "7", 1, &done), dos_ok);
+    EXPECT_EQ(done, 0);
+    dos_close_file(handle);
+    EXPECT_EQ(get("FULL.TXT"), "1234");
+    EXPECT_EQ(write_file("NUL", "the null device never fills"), dos_ok);
+}
+
+TEST(CriticalHandler, IsRememberedAndTheIgnoringOneDiffers) {
+    uint32_t system = dos_get_critical_handler();
+    EXPECT_NE(system, dos_ignoring_critical_handler());
+    dos_set_critical_handler(dos_ignoring_critical_handler());
+    EXPECT_EQ(dos_get_critical_handler(), dos_ignoring_critical_handler());
+    dos_set_critical_handler(system);
+    EXPECT_EQ(dos_get_critical_handler(), system);
+}
+
+} // namespace
