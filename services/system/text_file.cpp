@@ -1,0 +1,284 @@
+// Text files read and written by lines, the list of open files and the file-existence test.
+//
+// A line ends at a carriage return and line feed, at a line feed alone, or at a carriage return
+// followed by anything else (that byte then starts the next line). The byte 1Ah where a line
+// would start is the end of the text. Lines longer than a string holds are cut, but the next read
+// still starts at the next line.
+#include "services/system/text_file.h"
+
+#include "platform/platform.h"
+#include "services/system/runtime.h"
+#include "services/system/strings.h"
+
+namespace {
+
+constexpr uint8_t carriage_return = 0x0D;
+constexpr uint8_t line_feed = 0x0A;
+constexpr uint8_t end_of_text = 0x1A;
+constexpr uint16_t read_mode_flag = 0x0100; // mode high byte: "r" without "w"
+constexpr uint16_t line_text_room = 128;    // line buffer bytes 0 to 127: the line's text
+constexpr uint16_t chunk_offset = 128;      // line buffer bytes 128 to 255: bytes read ahead
+constexpr uint16_t chunk_size = 128;
+constexpr uint8_t any_file =
+    attribute_normal | attribute_read_only | attribute_hidden | attribute_system;
+
+// The records that are open, in order of opening; made by the first open, freed by
+// close_all_files.
+TextFile** open_files = nullptr;
+uint16_t open_count = 0;
+
+// How a mode text asks for a file to be opened.
+enum class OpenKind { read, write, update, append, create_only };
+
+// Only the first two characters of the mode text count.
+OpenKind kind_of_mode(const char* mode, bool* read_flag) {
+    bool w = false, r = false, plus = false;
+    for (int16_t i = 0; i < 2 && mode[i] != 0; ++i) {
+        w = w || mode[i] == 'w';
+        r = r || mode[i] == 'r';
+        plus = plus || mode[i] == '+';
+    }
+    *read_flag = r && !w;
+    if (plus) return *read_flag ? OpenKind::update : OpenKind::append;
+    if (w) return OpenKind::write;
+    if (r) return OpenKind::read;
+    return OpenKind::create_only;
+}
+
+// A directory search for a file of a name that is already expanded.
+int16_t found_as_file(const char* name) {
+    if (name[0] == 0) return 0;
+    DosFoundFile found;
+    return dos_find_first(name, any_file, &found) == dos_ok ? 1 : 0;
+}
+
+int16_t access_of(OpenKind kind) {
+    switch (kind) {
+    case OpenKind::write:
+        return access_write;
+    case OpenKind::update:
+    case OpenKind::append:
+        return access_both;
+    default:
+        return access_read;
+    }
+}
+
+// Opens or creates the file a mode asks for; a DOS error code.
+uint16_t open_handle(const char* name, OpenKind kind, uint16_t* handle) {
+    switch (kind) {
+    case OpenKind::read:
+        if (!found_as_file(name)) return dos_file_not_found;
+        return dos_open_file(name, access_read, handle);
+    case OpenKind::update:
+        if (!found_as_file(name)) return dos_file_not_found;
+        return dos_open_file(name, access_both, handle);
+    case OpenKind::append:
+        if (found_as_file(name)) return dos_open_file(name, access_both, handle);
+        return dos_create_file(name, attribute_normal, handle);
+    default:
+        return dos_create_file(name, attribute_normal, handle);
+    }
+}
+
+int16_t open_expanded(const char* name, const char* mode, TextFile* file) {
+    if (name[0] == 0 || open_count >= open_file_limit) return 0;
+    bool read_flag = false;
+    OpenKind kind = kind_of_mode(mode, &read_flag);
+    uint16_t handle = 0;
+    if (open_handle(name, kind, &handle) != dos_ok) return 0;
+    uint32_t size = 0;
+    if (dos_seek_file(handle, seek_from_end, 0, &size) != dos_ok) {
+        dos_close_file(handle);
+        return 0;
+    }
+    int16_t length = string_length(name);
+    if (length > copy_limit) length = copy_limit;
+    file->name = static_cast<char*>(allocate_block(static_cast<uint16_t>(length + 1)));
+    copy_string(name, file->name);
+    file->line_buffer = static_cast<char*>(allocate_block(line_buffer_size));
+    file->flags = text_file_open;
+    file->mode = static_cast<uint16_t>(access_of(kind) | (read_flag ? read_mode_flag : 0));
+    file->handle = handle;
+    file->size = size;
+    file->position = (kind == OpenKind::update || kind == OpenKind::append) ? size : 0;
+    file->buffer_size[0] = line_buffer_size;
+    file->buffer_size[1] = line_buffer_size;
+    file->line_length = 0;
+    file->line_cut = 0;
+    open_files[open_count++] = file;
+    return 1;
+}
+
+bool is_open(const TextFile* file) {
+    return (file->flags & text_file_open) != 0;
+}
+
+uint16_t access_byte(const TextFile* file) {
+    return file->mode & 0xFF;
+}
+
+bool seek_to(TextFile* file, uint32_t position) {
+    uint32_t at = 0;
+    return dos_seek_file(file->handle, seek_from_start, static_cast<int32_t>(position), &at) ==
+               dos_ok &&
+           at == position;
+}
+
+} // namespace
+
+int16_t open_text_file(const char* name, const char* mode, TextFile* file) {
+    if (open_files == nullptr) {
+        open_files = static_cast<TextFile**>(allocate_block(open_file_limit * sizeof(TextFile*)));
+        open_count = 0;
+    }
+    if (is_open(file)) return 0;
+    char* expanded = take_work_buffer();
+    expand_text(1, expanded, name);
+    int16_t result = open_expanded(expanded, mode, file);
+    give_work_buffer(expanded);
+    return result;
+}
+
+int16_t read_line(char* destination, TextFile* file) {
+    fill_bytes(destination, 0, assign_limit);
+    if (!is_open(file) || access_byte(file) == access_write) return 0;
+    file->line_length = 0;
+    file->line_cut = 0;
+    if (file->position == file->size) return 0;
+    if (file->position > file->size) {
+        // A carriage return was the last byte: the line was read, only the end is left.
+        file->position = file->size;
+        return 0;
+    }
+    if (!seek_to(file, file->position)) return 0;
+
+    char* text = file->line_buffer;
+    uint8_t* chunk = reinterpret_cast<uint8_t*>(file->line_buffer + chunk_offset);
+    uint32_t consumed = 0; // bytes of the file that belong to this line and its end
+    uint32_t length = 0;   // characters of the line
+    uint16_t kept = 0;     // characters of it in text
+    bool after_return = false;
+    bool ended = false;
+    while (!ended) {
+        uint16_t count = 0;
+        if (dos_read_file(file->handle, chunk, chunk_size, &count) != dos_ok || count == 0) {
+            // The end of the file ends the line. A carriage return as the very last byte
+            // leaves the position one beyond it, where its line feed would have been.
+            file->position += consumed + (after_return ? 1 : 0);
+            break;
+        }
+        for (uint16_t i = 0; i < count; ++i) {
+            uint8_t byte = chunk[i];
+            if (after_return) {
+                if (byte == line_feed) ++consumed;
+                ended = true;
+                break;
+            }
+            ++consumed;
+            if (byte == carriage_return) {
+                after_return = true;
+                continue;
+            }
+            if (byte == line_feed) {
+                ended = true;
+                break;
+            }
+            ++length;
+            if (kept < copy_limit) text[kept++] = static_cast<char>(byte);
+        }
+        if (ended) file->position += consumed;
+    }
+    text[kept] = 0;
+    copy_string(text, destination);
+    file->line_length = length;
+    file->line_cut = length > static_cast<uint32_t>(copy_limit) ? 1 : 0;
+    return consumed > 0 ? 1 : 0;
+}
+
+int16_t at_end_of_file(TextFile* file) {
+    if (!is_open(file) || file->position == file->size) return 1;
+    if (file->position > file->size) return 0;
+    uint8_t byte = 0;
+    uint16_t count = 0;
+    if (!seek_to(file, file->position)) return 1;
+    if (dos_read_file(file->handle, &byte, 1, &count) != dos_ok || count == 0) return 1;
+    return byte == end_of_text ? 1 : 0;
+}
+
+int16_t write_text(int16_t kind, const char* text, int16_t maximum, TextFile* file) {
+    if (!is_open(file) || access_byte(file) == access_read) return 0;
+    if (maximum < 0) maximum = 0;
+    const char* bytes = file->line_buffer;
+    uint16_t count = 0;
+    if (kind == 0 || kind == 1) {
+        char* work = take_work_buffer();
+        if (kind == 1 || maximum == expand_limit)
+            expand_text(1, work, text);
+        else
+            copy_string(text, work);
+        int16_t length = string_length(work);
+        if (length > maximum) length = maximum;
+        copy_bytes(file->line_buffer, work, static_cast<uint16_t>(length));
+        give_work_buffer(work);
+        count = static_cast<uint16_t>(length);
+        if (kind == 1) {
+            file->line_buffer[count++] = static_cast<char>(carriage_return);
+            file->line_buffer[count++] = static_cast<char>(line_feed);
+        }
+    } else if (kind == 2) {
+        bytes = text;
+        count = static_cast<uint16_t>(maximum);
+    } else {
+        return 0;
+    }
+    if (count == 0 || !seek_to(file, file->position)) return 0;
+    uint16_t done = 0;
+    uint16_t error = dos_write_file(file->handle, bytes, count, &done);
+    file->position += done;
+    if (file->position > file->size) file->size = file->position;
+    // Fewer bytes than asked means the disk is full: that is a failure, not a count.
+    if (error != dos_ok || done != count) return 0;
+    return static_cast<int16_t>(done);
+}
+
+// Takes a record out of the open-file list; the later entries move up.
+void forget_file(const TextFile* file) {
+    for (uint16_t i = 0; i < open_count; ++i) {
+        if (open_files[i] != file) continue;
+        for (uint16_t j = i; j + 1 < open_count; ++j)
+            open_files[j] = open_files[j + 1];
+        --open_count;
+        return;
+    }
+}
+
+void close_text_file(TextFile* file) {
+    if (!is_open(file)) return;
+    dos_close_file(file->handle);
+    release_block(file->name);
+    release_block(file->line_buffer);
+    file->name = nullptr;
+    file->line_buffer = nullptr;
+    file->flags = 0;
+    forget_file(file);
+}
+
+void close_all_files() {
+    if (open_files == nullptr) return;
+    while (open_count > 0) {
+        TextFile* first = open_files[0];
+        close_text_file(first);
+        forget_file(first); // a record the program marked closed itself still leaves the list
+    }
+    release_block(open_files);
+    open_files = nullptr;
+}
+
+int16_t file_exists(const char* name) {
+    char* expanded = take_work_buffer();
+    expand_text(1, expanded, name);
+    int16_t result = found_as_file(expanded);
+    give_work_buffer(expanded);
+    return result;
+}

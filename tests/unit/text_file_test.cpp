@@ -1,0 +1,373 @@
+// Text files: opening by mode, reading lines with every kind of line end, the end-of-file test,
+// writing lines, texts and bytes, the open-file list and a disk that fills up.
+#include "platform/host/host.h"
+#include "platform/platform.h"
+#include "services/system/runtime.h"
+#include "services/system/strings.h"
+#include "services/system/text_file.h"
+#include "scratch_directory.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TextFiles : public ScratchDirectory {
+  protected:
+    void TearDown() override {
+        close_all_files();
+        ScratchDirectory::TearDown();
+    }
+
+    // Every line as the programs read a file: while not at the end, read a line.
+    std::vector<std::string> all_lines(const char* name) {
+        TextFile file{};
+        std::vector<std::string> lines;
+        if (!open_text_file(name, "r", &file)) {
+            ADD_FAILURE() << "cannot open " << name;
+            return lines;
+        }
+        StringValue line;
+        int guard = 0;
+        while (!at_end_of_file(&file) && ++guard < 1000) {
+            read_line(line, &file);
+            lines.push_back(line);
+        }
+        close_text_file(&file);
+        return lines;
+    }
+};
+
+struct ReadCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST_F(TextFiles, LineEndsOfEveryKind) {
+    const ReadCase cases[] = {
+        {"CR LF", "ONE\r\nTWO\r\n", {"ONE", "TWO"}},
+        {"LF only", "ONE\nTWO\n", {"ONE", "TWO"}},
+        {"no final line end", "ONE\r\nTWO", {"ONE", "TWO"}},
+        {"empty line", "ONE\r\n\r\nTHREE\r\n", {"ONE", "", "THREE"}},
+        {"empty LF line", "ONE\n\nTHREE", {"ONE", "", "THREE"}},
+        {"end-of-text after the last line", "ONE\r\nTWO\r\n\x1a", {"ONE", "TWO"}},
+        {"end-of-text hides what follows", "ONE\r\n\x1aJUNK\r\n", {"ONE"}},
+        {"CR before another byte keeps that byte", "ONE\rTWO\r\n", {"ONE", "TWO"}},
+        {"CR CR LF", "A\r\r\nB", {"A", "", "B"}},
+        {"mixed", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
+        {"blanks kept", "  X  \r\n", {"  X  "}},
+        {"percent signs not expanded", "%PATH% ~65\r\n", {"%PATH% ~65"}},
+        {"empty file", "", {}},
+        {"only end-of-text", "\x1a", {}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("lines.txt", c.bytes);
+        EXPECT_EQ(all_lines("LINES.TXT"), c.lines);
+    }
+}
+
+TEST_F(TextFiles, LoneCarriageReturnAtTheVeryEnd) {
+    put("cr.txt", "ONE\r\nTWO\r");
+    TextFile file{};
+    ASSERT_EQ(open_text_file("CR.TXT", "r", &file), 1);
+    StringValue line;
+    EXPECT_EQ(read_line(line, &file), 1);
+    EXPECT_STREQ(line, "ONE");
+    EXPECT_EQ(read_line(line, &file), 1);
+    EXPECT_STREQ(line, "TWO");
+    EXPECT_EQ(file.position, file.size + 1);
+    EXPECT_EQ(at_end_of_file(&file), 0);
+    strcpy(line, "junk");
+    EXPECT_EQ(read_line(line, &file), 0);
+    EXPECT_STREQ(line, "");
+    EXPECT_EQ(file.position, file.size);
+    EXPECT_EQ(at_end_of_file(&file), 1);
+}
+
+TEST_F(TextFiles, EndOfTextIsOnlyTestedWithoutMovingThePosition) {
+    put("z.txt", "A\r\n\x1a");
+    TextFile file{};
+    ASSERT_EQ(open_text_file("z.txt", "r", &file), 1);
+    StringValue line;
+    EXPECT_EQ(at_end_of_file(&file), 0);
+    EXPECT_EQ(at_end_of_file(&file), 0);
+    EXPECT_EQ(file.position, 0u);
+    EXPECT_EQ(read_line(line, &file), 1);
+    EXPECT_EQ(at_end_of_file(&file), 1);
+    EXPECT_EQ(file.position, 3u);
+}
+
+std::string pattern_line(size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i)
+        text += static_cast<char>('A' + i % 26);
+    return text;
+}
+
+TEST_F(TextFiles, LongLinesAreCutButTheNextReadStartsAtTheNextLine) {
+    const size_t lengths[] = {120, 121, 122, 123, 125, 126, 127, 128,
+                              129, 254, 255, 256, 257, 300, 1000};
+    for (const char* end : {"\r\n", "\n"}) {
+        for (size_t length : lengths) {
+            SCOPED_TRACE(std::to_string(length) + (end[0] == '\r' ? " CR LF" : " LF"));
+            std::string line = pattern_line(length);
+            put("long.txt", line + end + "NEXT" + end);
+            TextFile file{};
+            ASSERT_EQ(open_text_file("LONG.TXT", "r", &file), 1);
+            StringValue text;
+            EXPECT_EQ(read_line(text, &file), 1);
+            EXPECT_EQ(std::string(text), line.substr(0, 121));
+            EXPECT_EQ(file.line_length, length);
+            EXPECT_EQ(file.line_cut, length > 121 ? 1 : 0);
+            EXPECT_EQ(read_line(text, &file), 1);
+            EXPECT_STREQ(text, "NEXT");
+            EXPECT_EQ(file.line_cut, 0);
+            EXPECT_EQ(at_end_of_file(&file), 1);
+            close_text_file(&file);
+        }
+    }
+}
+
+TEST_F(TextFiles, MissingFileForReadingLeavesTheRecordClosed) {
+    TextFile file{};
+    EXPECT_EQ(open_text_file("MISSING.DAT", "r", &file), 0);
+    EXPECT_EQ(file.flags & text_file_open, 0);
+    EXPECT_EQ(at_end_of_file(&file), 1);
+    StringValue line;
+    strcpy(line, "junk");
+    EXPECT_EQ(read_line(line, &file), 0);
+    EXPECT_STREQ(line, "");
+    close_text_file(&file);
+    EXPECT_FALSE(exists("MISSING.DAT"));
+    EXPECT_EQ(open_text_file("", "w", &file), 0);
+}
+
+TEST_F(TextFiles, WriteModeEmptiesTheFileAndWritesLinesWithCrLf) {
+    put("out.txt", "OLD CONTENT\r\nMORE\r\n");
+    TextFile file{};
+    ASSERT_EQ(open_text_file("OUT.TXT", "w", &file), 1);
+    EXPECT_EQ(file.size, 0u);
+    EXPECT_EQ(get("out.txt"), "");
+    EXPECT_EQ(write_text(1, "HELLO", 128, &file), 7);
+    EXPECT_EQ(write_text(1, "", 128, &file), 2);
+    EXPECT_EQ(write_text(1, "HELLO WORLD", 5, &file), 7);
+    EXPECT_EQ(file.position, 16u);
+    EXPECT_EQ(file.size, 16u);
+    close_text_file(&file);
+    EXPECT_EQ(get("out.txt"), "HELLO\r\n\r\nHELLO\r\n");
+    EXPECT_FALSE(exists("OUT.TXT")); // the existing file was found regardless of case
+}
+
+TEST_F(TextFiles, LinesAreExpandedAsTheyAreWritten) {
+    const char* entries[] = {"PATH=C:\\DOS;C:\\BIN", nullptr};
+    host_set_environment(entries);
+    TextFile file{};
+    ASSERT_EQ(open_text_file("OUT.BAT", "w", &file), 1);
+    EXPECT_EQ(write_text(1, "SET OLD=%PATH%", 128, &file), 23);
+    EXPECT_EQ(write_text(1, "100%% ~65~66", 128, &file), 8);
+    close_text_file(&file);
+    EXPECT_EQ(get("OUT.BAT"), "SET OLD=C:\\DOS;C:\\BIN\r\n100 AB\r\n");
+}
+
+TEST_F(TextFiles, TextsWithoutLineEndAndRawBytes) {
+    const char* entries[] = {"PATH=C:\\DOS", nullptr};
+    host_set_environment(entries);
+    TextFile file{};
+    ASSERT_EQ(open_text_file("RAW.BIN", "w", &file), 1);
+    EXPECT_EQ(write_text(0, "[%PATH%]", 128, &file), 8); // 128: expanded
+    EXPECT_EQ(write_text(0, "[%PATH%]", 100, &file), 8); // any other: as is
+    EXPECT_EQ(write_text(0, "ABCDEFGH", 3, &file), 3);   // cut
+    const char bytes[] = {'A', 0, 'B', '%', '\r'};
+    EXPECT_EQ(write_text(2, bytes, 5, &file), 5);
+    EXPECT_EQ(write_text(0, "", 128, &file), 0);
+    EXPECT_EQ(write_text(3, "X", 128, &file), 0);
+    close_text_file(&file);
+    EXPECT_EQ(get("RAW.BIN"), std::string("[C:\\DOS][%PATH%]ABCA\0B%\r", 24));
+}
+
+TEST_F(TextFiles, ReadingAWriteFileAndWritingAReadFileFail) {
+    put("data.txt", "LINE\r\n");
+    TextFile writer{};
+    ASSERT_EQ(open_text_file("NEW.TXT", "w", &writer), 1);
+    StringValue line;
+    strcpy(line, "junk");
+    EXPECT_EQ(read_line(line, &writer), 0);
+    EXPECT_STREQ(line, "");
+
+    TextFile reader{};
+    ASSERT_EQ(open_text_file("DATA.TXT", "r", &reader), 1);
+    EXPECT_EQ(write_text(1, "MORE", 128, &reader), 0);
+    EXPECT_EQ(reader.size, 6u);
+
+    TextFile never{};
+    EXPECT_EQ(write_text(1, "MORE", 128, &never), 0);
+    close_all_files();
+    EXPECT_EQ(get("data.txt"), "LINE\r\n");
+}
+
+TEST_F(TextFiles, ModesUpdateAndAppend) {
+    put("log.txt", "FIRST\r\n");
+    TextFile file{};
+    EXPECT_EQ(open_text_file("NOLOG.TXT", "r+", &file), 0); // update needs the file
+    ASSERT_EQ(open_text_file("LOG.TXT", "r+", &file), 1);
+    EXPECT_EQ(file.position, 7u);
+    EXPECT_EQ(file.mode, 0x0102);
+    EXPECT_EQ(write_text(1, "SECOND", 128, &file), 8);
+    close_text_file(&file);
+
+    ASSERT_EQ(open_text_file("LOG.TXT", "+", &file), 1);
+    EXPECT_EQ(file.mode, 0x0002);
+    EXPECT_EQ(write_text(1, "THIRD", 128, &file), 7);
+    close_text_file(&file);
+    EXPECT_EQ(get("log.txt"), "FIRST\r\nSECOND\r\nTHIRD\r\n");
+
+    ASSERT_EQ(open_text_file("FRESH.TXT", "w+", &file), 1); // append makes a missing file
+    EXPECT_EQ(write_text(1, "NEW", 128, &file), 5);
+    close_text_file(&file);
+    EXPECT_EQ(get("FRESH.TXT"), "NEW\r\n");
+
+    // Only the first two characters of the mode count.
+    ASSERT_EQ(open_text_file("LOG.TXT", "rxw", &file), 1);
+    EXPECT_EQ(file.mode, 0x0100);
+    close_text_file(&file);
+    ASSERT_EQ(open_text_file("LOG.TXT", "xw", &file), 1);
+    EXPECT_EQ(file.mode, 0x0001);
+    close_text_file(&file);
+    EXPECT_EQ(get("log.txt"), "");
+}
+
+TEST_F(TextFiles, NameIsExpandedAndFoundRegardlessOfCase) {
+    put("Control.Txt", "*DISK C\r\n");
+    host_set_command_tail(" control.txt");
+    EXPECT_EQ(all_lines("%1"), std::vector<std::string>{"*DISK C"});
+    host_set_command_tail("");
+}
+
+TEST_F(TextFiles, OpenRecordCannotBeOpenedAgainButCanAfterClosing) {
+    put("a.txt", "ONE\r\nTWO\r\n");
+    put("b.txt", "OTHER\r\n");
+    TextFile file{};
+    ASSERT_EQ(open_text_file("A.TXT", "r", &file), 1);
+    StringValue line;
+    ASSERT_EQ(read_line(line, &file), 1);
+    EXPECT_EQ(open_text_file("B.TXT", "r", &file), 0);
+    EXPECT_EQ(read_line(line, &file), 1);
+    EXPECT_STREQ(line, "TWO"); // still the first file, where it was
+    close_text_file(&file);
+    EXPECT_EQ(file.flags & text_file_open, 0);
+    close_text_file(&file); // not open: nothing happens
+    ASSERT_EQ(open_text_file("A.TXT", "r", &file), 1);
+    ASSERT_EQ(read_line(line, &file), 1);
+    EXPECT_STREQ(line, "ONE");
+    close_text_file(&file);
+}
+
+TEST_F(TextFiles, OpenFileListHoldsTwentyAndCloseAllFilesClosesThem) {
+    TextFile first{};
+    ASSERT_EQ(open_text_file("F0.TXT", "w", &first), 1); // the list exists from now on
+    close_text_file(&first);
+    const uint32_t baseline = host_memory_in_use();
+
+    TextFile files[21] = {};
+    for (int i = 0; i < 20; ++i) {
+        std::string name = "F" + std::to_string(i) + ".TXT";
+        ASSERT_EQ(open_text_file(name.c_str(), "w", &files[i]), 1) << i;
+    }
+    EXPECT_EQ(open_text_file("F20.TXT", "w", &files[20]), 0);
+    EXPECT_FALSE(exists("F20.TXT"));
+    EXPECT_EQ(write_text(1, "STILL", 128, &files[19]), 7);
+    close_text_file(&files[3]); // leaves the middle of the list
+    EXPECT_EQ(open_text_file("F20.TXT", "w", &files[20]), 1);
+    close_all_files();
+    for (const TextFile& f : files)
+        EXPECT_EQ(f.flags & text_file_open, 0);
+    EXPECT_LT(host_memory_in_use(), baseline); // the list itself went too
+    EXPECT_EQ(get("F19.TXT"), "STILL\r\n");
+
+    ASSERT_EQ(open_text_file("F1.TXT", "w", &files[1]), 1); // a new list
+    EXPECT_EQ(write_text(1, "AGAIN", 128, &files[1]), 7);
+    close_all_files();
+    EXPECT_EQ(get("F1.TXT"), "AGAIN\r\n");
+    close_all_files(); // no list: nothing to do
+}
+
+TEST_F(TextFiles, ClosingGivesTheMemoryBack) {
+    TextFile file{};
+    ASSERT_EQ(open_text_file("M.TXT", "w", &file), 1);
+    close_text_file(&file);
+    const uint32_t baseline = host_memory_in_use();
+    ASSERT_EQ(open_text_file("M.TXT", "w", &file), 1);
+    EXPECT_GT(host_memory_in_use(), baseline);
+    close_text_file(&file);
+    EXPECT_EQ(host_memory_in_use(), baseline);
+    EXPECT_EQ(open_text_file("MISSING.TXT", "r", &file), 0);
+    EXPECT_EQ(host_memory_in_use(), baseline);
+}
+
+TEST_F(TextFiles, FullDiskIsReportedAndPositionCountsWhatWasWritten) {
+    TextFile file{};
+    ASSERT_EQ(open_text_file("FULL.TXT", "w", &file), 1);
+    host_set_disk_room(10);
+    EXPECT_EQ(write_text(1, "HELLO", 128, &file), 7);
+    EXPECT_EQ(write_text(1, "WORLD!", 128, &file), 0);
+    EXPECT_EQ(file.position, 10u);
+    EXPECT_EQ(file.size, 10u);
+    EXPECT_EQ(write_text(1, "MORE", 128, &file), 0);
+    EXPECT_EQ(file.size, 10u);
+    close_text_file(&file);
+    EXPECT_EQ(get("FULL.TXT"), "HELLO\r\nWOR");
+}
+
+TEST_F(TextFiles, FailedCreateLeavesTheRecordClosed) {
+    TextFile file{};
+    host_fail_next_create(dos_access_denied);
+    EXPECT_EQ(open_text_file("DENIED.TXT", "w", &file), 0);
+    EXPECT_EQ(file.flags & text_file_open, 0);
+    EXPECT_EQ(write_text(1, "X", 128, &file), 0);
+    EXPECT_FALSE(exists("DENIED.TXT"));
+    EXPECT_EQ(open_text_file("DENIED.TXT", "w", &file), 1); // only the one create failed
+    close_text_file(&file);
+}
+
+TEST_F(TextFiles, FileExists) {
+    put("ROTAPLAN.DAT", "x");
+    put("sub/inner.txt", "x");
+    std::filesystem::create_directory(path("folder"));
+    struct Case {
+        const char* name;
+        int16_t found;
+    };
+    const Case cases[] = {
+        {"ROTAPLAN.DAT", 1},
+        {"rotaplan.dat", 1},
+        {"ROTAPLAN.BAT", 0},
+        {"*.DAT", 1},
+        {"ROTA????.*", 1},
+        {"FOLDER", 0},
+        {"SUB\\INNER.TXT", 1},
+        {"SUB\\*.*", 1},
+        {"NUL", 1},
+        {"SUB\\NUL", 1},
+        {"NOSUCH\\NUL", 0},
+        {"", 0},
+        {"..\\ROTAPLAN.DAT", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(file_exists(c.name), c.found) << c.name;
+}
+
+TEST_F(TextFiles, NullDeviceSwallowsLinesAndReadsEmpty) {
+    TextFile file{};
+    ASSERT_EQ(open_text_file("NUL", "w", &file), 1);
+    EXPECT_EQ(write_text(1, "GONE", 128, &file), 6);
+    close_text_file(&file);
+    ASSERT_EQ(open_text_file("nul", "r", &file), 1);
+    EXPECT_EQ(at_end_of_file(&file), 1);
+    close_text_file(&file);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+} // namespace
