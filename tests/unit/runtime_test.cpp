@@ -3,31 +3,13 @@
 #include "platform/host/host.h"
 #include "services/system/runtime.h"
 #include "services/system/strings.h"
+#include "tests/cases/runtime_cases.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct WordCase {
-    const char* tail;
-    int16_t n;
-    const char* word;
-};
-
-const WordCase word_cases[] = {
-    {"", 1, ""},
-    {" first", 1, "first"},
-    {" first", 2, ""},
-    {" one   two", 2, "two"},
-    {" one\ttwo  three ", 3, "three"},
-    {" one\ttwo  three ", 4, ""},
-    {"   lead", 1, "lead"},
-    {" a b c d e f g h i j", 9, "i"},
-    {" C:\\DATA\\CONTROL.TXT /X", 1, "C:\\DATA\\CONTROL.TXT"},
-    {" C:\\DATA\\CONTROL.TXT /X", 2, "/X"},
-};
 
 TEST(CommandWord, WordsOfTheTail) {
     for (const WordCase& c : word_cases) {
@@ -56,29 +38,9 @@ TEST(CommandWord, LongWordIsCutTo121) {
     EXPECT_EQ(std::string(word), std::string(121, 'w'));
 }
 
-struct EnvCase {
-    const char* name;
-    const char* value; // nullptr: not found
-};
-
 TEST(FindEnv, NamesComparedRegardlessOfCase) {
-    const char* entries[] = {
-        "PATHEXT=.COM", "PATH=C:\\DOS;C:\\BIN", "comspec=C:\\COMMAND.COM", "EMPTY=", "X=1=2",
-        nullptr};
-    host_set_environment(entries);
-    const EnvCase cases[] = {
-        {"PATH", "C:\\DOS;C:\\BIN"},
-        {"path", "C:\\DOS;C:\\BIN"},
-        {"PATH=", "C:\\DOS;C:\\BIN"},
-        {"PATHEXT", ".COM"},
-        {"PAT", nullptr},
-        {"COMSPEC", "C:\\COMMAND.COM"},
-        {"EMPTY", ""},
-        {"X", "1=2"},
-        {"MISSING", nullptr},
-        {"", nullptr},
-    };
-    for (const EnvCase& c : cases) {
+    host_set_environment(env_environment);
+    for (const EnvCase& c : env_cases) {
         SCOPED_TRACE(c.name);
         const char* value = find_env(c.name);
         if (c.value == nullptr) {
@@ -137,15 +99,7 @@ TEST(ScratchPool, GrowsOneBufferAtATimeAndHandsOutZeroedBuffers) {
 }
 
 TEST(Arithmetic, ProductAndQuotient) {
-    struct Case {
-        int32_t a, b, product, quotient;
-    };
-    const Case cases[] = {
-        {60, 2, 120, 30},         {59, 2, 118, 29},
-        {-7, 2, -14, -3},         {1193180, 723, 862669140, 1650},
-        {0x10000, 0x10000, 0, 1}, {INT32_MIN, -1, INT32_MIN, INT32_MIN},
-    };
-    for (const Case& c : cases) {
+    for (const ArithmeticCase& c : arithmetic_cases) {
         EXPECT_EQ(multiply_32(c.a, c.b), c.product) << c.a << " * " << c.b;
         EXPECT_EQ(divide_32(c.a, c.b), c.quotient) << c.a << " / " << c.b;
     }

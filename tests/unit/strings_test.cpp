@@ -3,6 +3,7 @@
 #include "platform/host/host.h"
 #include "services/system/runtime.h"
 #include "services/system/strings.h"
+#include "tests/cases/strings_cases.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -17,10 +18,13 @@ const std::string long_entry = "LONG=" + long_value;
 class StringsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        host_set_command_tail(" alpha  beta");
-        const char* entries[] = {"PATH=C:\\DOS;C:\\BIN", "TEMP=C:\\TMP", long_entry.c_str(),
-                                 nullptr};
-        host_set_environment(entries);
+        host_set_command_tail(strings_tail);
+        std::vector<const char*> entries;
+        for (const char* const* e = strings_environment; *e; ++e)
+            entries.push_back(*e);
+        entries.push_back(long_entry.c_str());
+        entries.push_back(nullptr);
+        host_set_environment(entries.data());
     }
 };
 
@@ -30,63 +34,6 @@ std::string expanded(int tilde_switch, const std::string& source) {
     EXPECT_EQ(n, static_cast<int16_t>(std::string(out).size())) << "returned length";
     return out;
 }
-
-struct ExpandCase {
-    int tilde_switch;
-    const char* tail;
-    const char* source;
-    const char* result;
-};
-
-const ExpandCase expand_cases[] = {
-    // Command-line words: one digit only, missing words give nothing.
-    {1, " alpha  beta", "%1", "alpha"},
-    {1, " alpha  beta", "[%2]", "[beta]"},
-    {1, " alpha  beta", "[%3]", "[]"},
-    {1, " alpha  beta", "%12", "alpha2"},
-    {1, "", "%1", ""},
-    {1, "", "type %1.TXT", "type .TXT"},
-    // Variables, names regardless of case.
-    {1, "", "%PATH%", "C:\\DOS;C:\\BIN"},
-    {1, "", "%path%", "C:\\DOS;C:\\BIN"},
-    {1, "", "%Temp%\\X", "C:\\TMP\\X"},
-    {1, "", "[%NOTSET%]", "[]"},
-    {1, "", "%TEMP%%TEMP%", "C:\\TMPC:\\TMP"},
-    // Percent signs that are no reference.
-    {1, "", "%%", ""},
-    {1, "", "a%%b", "ab"},
-    {1, "", "50%", "50%"},
-    {1, "", "50% off", "50% off"},
-    {1, "", "% %", "% %"},
-    {1, "", "ab%PATH", "ab"},
-    {1, "", "ab%PATH\rcd%", "ab"},
-    {1, "", "ab%\r%PATH%", "ab"},
-    // Tilde codes with the switch on.
-    {1, "", "~65~66", "AB"},
-    {1, "", "~65x", "Ax"},
-    {1, "", "~300", ","},
-    {1, "", "~0065", "A"},
-    {1, "", "x~0y", "x"},
-    {1, "", "x~256y", "x"},
-    {1, "", "~<RED>", "~<RED>"},
-    {1, "", "a~~b", "a~b"},
-    {1, "", "a~", "a"},
-    {1, "", "~%1", "%1"},
-    {1, "", "~%PATH%", "%PATH%"},
-    {1, "", "~x", "x"},
-    // With the switch off a tilde and its next character stay as they are.
-    {0, "", "~65", "~65"},
-    {0, "", "~~", "~~"},
-    {0, "", "~<", "~<"},
-    {0, " alpha", "~%1", "~%1"},
-    {0, " alpha", "%1~", "alpha~"},
-    {0, "", "%PATH%", "C:\\DOS;C:\\BIN"},
-    {0, "", "%%", ""},
-    // Ordinary text.
-    {1, "", "", ""},
-    {1, "", "plain text, 123", "plain text, 123"},
-    {1, "", "\x82\xB0", "\x82\xB0"},
-};
 
 TEST_F(StringsTest, ExpandText) {
     for (const ExpandCase& c : expand_cases) {
@@ -125,16 +72,8 @@ TEST_F(StringsTest, ExpansionMayWriteOverItsSource) {
     EXPECT_STREQ(text, "[alpha] A");
 }
 
-struct CutCase {
-    size_t length;
-    int16_t assigned; // characters kept by assign_string
-    int16_t copied;   // characters kept by copy_string
-};
-
 TEST_F(StringsTest, AssignAndCopyCutAndDoNotExpand) {
-    const CutCase cases[] = {{0, 0, 0},       {5, 5, 5},       {121, 121, 121},
-                             {122, 122, 121}, {127, 127, 121}, {128, 127, 121}};
-    for (const CutCase& c : cases) {
+    for (const CutCase& c : cut_cases) {
         SCOPED_TRACE("length " + std::to_string(c.length));
         std::string source(c.length, 's');
         StringValue destination;
@@ -180,28 +119,8 @@ TEST_F(StringsTest, AppendString) {
     EXPECT_STREQ(twice, "abab");
 }
 
-struct MidCase {
-    const char* source;
-    int16_t start;
-    int16_t length;
-    const char* result;
-};
-
 TEST_F(StringsTest, StringMid) {
-    const MidCase cases[] = {
-        {"abc", 4, 1, ""},
-        {"abc", 2, 10, "bc"},
-        {"abc", 0, 2, ""},
-        {"abc", 1, 3, "abc"},
-        {"abcdef", 2, 3, "bcd"},
-        {"abcdef", 6, 1, "f"},
-        {"", 1, 5, ""},
-        {"%1", 2, 3, "lph"},
-        {"x~65", 2, 1, "A"},
-        {"abc", 3, 32767, "c"},
-        {"*WEEKLY 01-05-2026", 9, 71, "01-05-2026"},
-    };
-    for (const MidCase& c : cases) {
+    for (const MidCase& c : mid_cases) {
         SCOPED_TRACE(std::string("'") + c.source + "' from " + std::to_string(c.start) +
                      " length " + std::to_string(c.length));
         StringValue destination = "previous";
@@ -226,48 +145,15 @@ TEST_F(StringsTest, StringMidResultFitsAnArrayElement) {
     EXPECT_STREQ(destination, "vvv");
 }
 
-struct PosCase {
-    const char* needle;
-    const char* haystack;
-    int16_t position;
-};
-
 TEST_F(StringsTest, StringPos) {
-    const PosCase cases[] = {
-        {" ", "abc", 0},       {" ", "a bc", 2},  {"", "abc", 0},     {"abc", "", 0},
-        {"", "", 0},           {"abc", "ABC", 0}, {"abcd", "abc", 0}, {"bc", "abcbc", 2},
-        {"c", "abc", 3},       {"abc", "abc", 1}, {"cd", "abc", 0},   {"%1", "xalpha", 2},
-        {"BIN", "%PATH%", 11}, {"~65", "xxA", 3},
-    };
-    for (const PosCase& c : cases) {
+    for (const PosCase& c : pos_cases) {
         SCOPED_TRACE(std::string("'") + c.needle + "' in '" + c.haystack + "'");
         EXPECT_EQ(string_pos(c.needle, c.haystack), c.position);
     }
 }
 
-struct TrimCase {
-    void (*trim)(char*, const char*);
-    const char* name;
-    const char* source;
-    const char* result;
-};
-
 TEST_F(StringsTest, Trims) {
-    const TrimCase cases[] = {
-        {trim_left, "left", "  \t\r\nabc  ", "abc  "},
-        {trim_left, "left", "abc", "abc"},
-        {trim_left, "left", "   ", ""},
-        {trim_left, "left", " ~32x", "x"}, // the expanded text is trimmed
-        {trim_right, "right", "  abc \t\r\n", "  abc"},
-        {trim_right, "right", "   ", ""},
-        {trim_right, "right", "", "previous"},
-        {trim_right, "right", "%NOTSET%", "previous"},
-        {trim_both, "both", " \t a b \r\n", "a b"},
-        {trim_both, "both", "  \t ", ""},
-        {trim_both, "both", "", ""},
-        {trim_both, "both", " %1 ", "alpha"},
-    };
-    for (const TrimCase& c : cases) {
+    for (const TrimCase& c : trim_cases) {
         SCOPED_TRACE(std::string(c.name) + " '" + c.source + "'");
         StringValue destination = "previous";
         c.trim(destination, c.source);
@@ -279,16 +165,11 @@ TEST_F(StringsTest, Trims) {
 }
 
 TEST_F(StringsTest, Upcase) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"abc xyz", "ABC XYZ"},  {"MiXeD 123", "MIXED 123"},
-        {"{@`[~~]}", "{@`[~]}"}, {"\x82\x81", "\x82\x81"}, // only a to z change
-        {"%1", "ALPHA"},         {"%path%", "C:\\DOS;C:\\BIN"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("'") + c.first + "'");
+    for (const UpcaseCase& c : upcase_cases) {
+        SCOPED_TRACE(std::string("'") + c.source + "'");
         StringValue destination;
-        upcase(destination, c.first);
-        EXPECT_STREQ(destination, c.second);
+        upcase(destination, c.source);
+        EXPECT_STREQ(destination, c.result);
     }
     StringValue destination;
     upcase(destination, "%LONG%%LONG%");
@@ -298,26 +179,8 @@ TEST_F(StringsTest, Upcase) {
     EXPECT_STREQ(same, "*WEEKLY");
 }
 
-struct RemoveCase {
-    const char* source;
-    const char* pattern;
-    const char* result;
-};
-
 TEST_F(StringsTest, RemoveText) {
-    const RemoveCase cases[] = {
-        {"*CHOICE one two", "*choice", " one two"},
-        {"menu Backup", "MENU", " Backup"},
-        {"abcabc", "BC", "aabc"},
-        {"xyz", "XYZ", ""},
-        {"abc", "c", "ab"},
-        {"abc", "", "abc"},
-        {"abc", "x", "abc"},
-        {"ab", "abc", "ab"},
-        {"run %1 now", "ALPHA ", "run now"},
-        {"%PATH%", ";c:\\bin", "C:\\DOS"},
-    };
-    for (const RemoveCase& c : cases) {
+    for (const RemoveCase& c : remove_cases) {
         SCOPED_TRACE(std::string("'") + c.pattern + "' from '" + c.source + "'");
         StringValue destination = "previous";
         remove_text(c.source, c.pattern, destination);
@@ -331,34 +194,8 @@ TEST_F(StringsTest, RemoveText) {
     EXPECT_STREQ(same, " Daily jobs");
 }
 
-struct CompareCase {
-    const char* a;
-    const char* b;
-    int16_t exact;
-    int16_t nocase;
-};
-
 TEST_F(StringsTest, Comparisons) {
-    const CompareCase cases[] = {
-        {"dir", "dir", 0, 0},
-        {"", "", 0, 0},
-        {"dir", "DIR  ", -1, 0}, // the end of a text folds to a space
-        {"dir", "dir ", 1, 0},   // a text never equals itself with a space behind exactly
-        {"dir  ", "dir", -1, 0},
-        {"DIR", "dir", 1, 0},
-        {"a", "b", 1, -1}, // the two give opposite signs for the same order
-        {"b", "a", -1, 1},
-        {"abc", "abcd", 1, -1},
-        {"\x80", "a", 1, -1}, // bytes of 80h and more sort first
-        {"a", "\xFF", -1, 1},
-        {"@[\\]^", "`{|}~~", 1, 0}, // the folding pairs of the OR with 20h
-        {"\x01", "!", 1, 0},
-        {"%1", "alpha", 0, 0},
-        {"%PATH%", "C:\\DOS;C:\\BIN", 0, 0},
-        {"%path%", "c:\\dos;c:\\bin", 1, 0},
-        {"~65", "A", 0, 0},
-    };
-    for (const CompareCase& c : cases) {
+    for (const CompareCase& c : compare_cases) {
         SCOPED_TRACE(std::string("'") + c.a + "' with '" + c.b + "'");
         EXPECT_EQ(compare_exact(c.a, c.b), c.exact);
         EXPECT_EQ(compare_nocase(c.a, c.b), c.nocase);
