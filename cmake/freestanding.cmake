@@ -5,6 +5,7 @@ set(FREESTANDING_FLAGS -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-
 
 function(add_freestanding_check name)
   set(objects)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/freestanding/${name})
   foreach(src ${ARGN})
     get_filename_component(base ${src} NAME_WE)
     set(obj ${CMAKE_BINARY_DIR}/freestanding/${name}/${base}.o)
