@@ -44,6 +44,8 @@ size_t host_format_screen_dump(char* buffer, size_t size);
 uint8_t bios_to_terminal_colour(uint8_t colour);
 // Whether the screen is drawn on a terminal (standard output is one and the program started).
 int host_terminal_drawing();
+// Whether the terminal shows the screen, or will at the next flush (the screen has changed).
+int host_terminal_in_use();
 // Sends the cells that changed since the last flush, then places the cursor.
 void host_terminal_flush();
 // Sounds the terminal's bell (the teletype's 07h).

@@ -261,7 +261,7 @@ int host_screen_monochrome() {
 
 int host_console_write(const char* text, uint16_t length) {
     // Standard output may have been sent to a file since the start; then it is no console.
-    if (!host_terminal_drawing() || !isatty(STDOUT_FILENO)) return 0;
+    if (!host_terminal_in_use() || !isatty(STDOUT_FILENO)) return 0;
     for (uint16_t i = 0; i < length; ++i) {
         uint8_t c = static_cast<uint8_t>(text[i]);
         if (c == '\t') {
