@@ -2,16 +2,13 @@
 #include "platform/host/host.h"
 #include "services/system/dates.h"
 #include "services/system/strings.h"
+#include "tests/cases/dates_cases.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
-
-struct Ymd {
-    int16_t year, month, day;
-};
 
 DateValue date(Ymd d) {
     return pack_date(d.year, d.month, d.day);
@@ -40,9 +37,7 @@ int32_t day_number(Ymd d) {
 }
 
 TEST(DateValue, PacksYearMonthAndDayIntoTheirBits) {
-    const Ymd cases[] = {
-        {1980, 1, 1}, {1994, 12, 31}, {1996, 2, 29}, {2100, 2, 29}, {2235, 12, 31}};
-    for (const Ymd& c : cases) {
+    for (const Ymd& c : pack_cases) {
         SCOPED_TRACE(show(c));
         DateValue value = date(c);
         EXPECT_EQ(static_cast<uint32_t>(value),
@@ -54,27 +49,14 @@ TEST(DateValue, PacksYearMonthAndDayIntoTheirBits) {
 }
 
 TEST(DateValue, LaterDatesAreGreaterIntegers) {
-    const Ymd ordered[] = {{1980, 1, 1},   {1994, 12, 31}, {1995, 1, 1},  {1995, 1, 2},
-                           {1995, 11, 30}, {1995, 12, 1},  {2000, 2, 29}, {2099, 12, 31}};
-    for (size_t i = 1; i < sizeof ordered / sizeof ordered[0]; ++i) {
-        SCOPED_TRACE(show(ordered[i]));
-        EXPECT_LT(date(ordered[i - 1]), date(ordered[i]));
+    for (size_t i = 1; i < sizeof ordered_dates / sizeof ordered_dates[0]; ++i) {
+        SCOPED_TRACE(show(ordered_dates[i]));
+        EXPECT_LT(date(ordered_dates[i - 1]), date(ordered_dates[i]));
     }
 }
 
-struct TextCase {
-    const char* text;
-    Ymd date;
-};
-
 TEST(TextToDate, OneAndTwoDigitFormsAndAnySeparatorAfterTwoDigits) {
-    const TextCase cases[] = {
-        {"12-31-1994", {1994, 12, 31}}, {"1-5-1995", {1995, 1, 5}},
-        {"01-05-1995", {1995, 1, 5}},   {"01/05/1995", {1995, 1, 5}},
-        {"1-15-1995", {1995, 1, 15}},   {"10-1-1995", {1995, 10, 1}},
-        {"02.29.2100", {2100, 2, 29}},  {"12-31-1994 trailing words", {1994, 12, 31}},
-    };
-    for (const TextCase& c : cases) {
+    for (const DateTextCase& c : text_to_date_cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(text_to_date(c.text), date(c.date));
     }
@@ -90,13 +72,7 @@ TEST(TextToDate, TheTextIsExpandedFirst) {
 TEST(TextToDate, ShortTextGivesThePartsThatAreThere) {
     // Not dates: the parts that are present still land in their fields, the missing ones are 0,
     // and nothing is read beyond the text (the sanitizers watch that).
-    struct Case {
-        const char* text;
-        int16_t month, day;
-    };
-    const Case cases[] = {{"", 0, 0},    {"1", 1, 0},     {"1-", 1, 0},
-                          {"12", 12, 0}, {"12-3", 12, 3}, {"12-31-", 12, 31}};
-    for (const Case& c : cases) {
+    for (const ShortDateCase& c : short_date_cases) {
         SCOPED_TRACE(c.text);
         DateValue value = text_to_date(c.text);
         EXPECT_EQ(date_month(value), c.month);
@@ -105,12 +81,7 @@ TEST(TextToDate, ShortTextGivesThePartsThatAreThere) {
 }
 
 TEST(DateToText, TwoDigitMonthAndDayAndFullYear) {
-    const TextCase cases[] = {{"12-31-1994", {1994, 12, 31}},
-                              {"01-05-1995", {1995, 1, 5}},
-                              {"02-29-2100", {2100, 2, 29}},
-                              {"10-10-2235", {2235, 10, 10}},
-                              {"01-01-1980", {1980, 1, 1}}};
-    for (const TextCase& c : cases) {
+    for (const DateTextCase& c : date_to_text_cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(text_of(date(c.date)), c.text);
     }
@@ -127,32 +98,8 @@ TEST(DateToText, EveryDayOfSomeYearsSurvivesTheRoundTrip) {
     }
 }
 
-struct NumberCase {
-    const char* text;
-    int32_t value;
-};
-
 TEST(TextToNumber, SignsCommasBlanksAndWrapping) {
-    const NumberCase cases[] = {
-        {"1,994", 1994},
-        {"  -12x", -12},
-        {"letters", 0},
-        {"+7", 7},
-        {"\t42", 42},
-        {",5", 5},
-        {"-,5", -5},
-        {"1,,2,", 12},
-        {"", 0},
-        {"- 5", 0},
-        {"5 5", 5},
-        {"--5", 0},
-        {"2147483647", INT32_MAX},
-        {"2147483648", INT32_MIN},
-        {"4294967297", 1},
-        {"-2147483648", INT32_MIN},
-        {"007", 7},
-    };
-    for (const NumberCase& c : cases) {
+    for (const NumberCase& c : text_to_number_cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(text_to_number(c.text), c.value);
     }
@@ -166,32 +113,15 @@ TEST(TextToNumber, TheTextIsExpandedFirst) {
 }
 
 TEST(NumberToText, DecimalWithoutLeadingZeros) {
-    const NumberCase cases[] = {{"0", 0},         {"7", 7},           {"-7", -7}, {"1994", 1994},
-                                {"32767", 32767}, {"-32768", -32768}, {"10", 10}, {"-100", -100}};
-    for (const NumberCase& c : cases) {
+    for (const NumberCase& c : number_to_text_cases) {
         StringValue text;
         number_to_text(text, static_cast<int16_t>(c.value));
         EXPECT_STREQ(text, c.text);
     }
 }
 
-struct ArithmeticCase {
-    Ymd from;
-    int16_t n;
-    Ymd to;
-};
-
 TEST(AddDays, MonthEndsYearCarryAndLeapYears) {
-    const ArithmeticCase cases[] = {
-        {{1994, 12, 31}, 1, {1995, 1, 1}},  {{1996, 2, 28}, 1, {1996, 2, 29}},
-        {{1995, 2, 28}, 1, {1995, 3, 1}},   {{1995, 1, 25}, 40, {1995, 3, 6}},
-        {{1995, 1, 31}, 28, {1995, 2, 28}}, {{2100, 2, 28}, 1, {2100, 2, 29}},
-        {{2100, 2, 29}, 1, {2100, 3, 1}},   {{1995, 3, 6}, 0, {1995, 3, 6}},
-        {{1995, 1, 1}, 365, {1996, 1, 1}},  {{1996, 1, 1}, 366, {1997, 1, 1}},
-        {{1999, 12, 30}, 3, {2000, 1, 2}},  {{1995, 1, 31}, 1, {1995, 2, 1}},
-        {{1995, 4, 30}, 1, {1995, 5, 1}},   {{1995, 1, 1}, 7, {1995, 1, 8}},
-    };
-    for (const ArithmeticCase& c : cases) {
+    for (const DateStepCase& c : add_days_cases) {
         SCOPED_TRACE(show(c.from) + " + " + std::to_string(c.n));
         EXPECT_EQ(text_of(add_days(date(c.from), c.n)), text_of(date(c.to)));
     }
@@ -216,15 +146,7 @@ TEST(AddDays, AgreesWithACountOfDaysOverTheWholeRange) {
 }
 
 TEST(AddMonths, ExcessDaysSpillIntoTheFollowingMonth) {
-    const ArithmeticCase cases[] = {
-        {{1995, 1, 31}, 1, {1995, 3, 3}},     {{1996, 1, 31}, 1, {1996, 3, 2}},
-        {{1995, 10, 31}, 1, {1995, 12, 1}},   {{1995, 11, 15}, 3, {1996, 2, 15}},
-        {{1995, 12, 15}, 1, {1996, 1, 15}},   {{1995, 1, 15}, 24, {1997, 1, 15}},
-        {{1995, 12, 31}, 12, {1996, 12, 31}}, {{1995, 5, 31}, 1, {1995, 7, 1}},
-        {{1995, 1, 31}, 0, {1995, 1, 31}},    {{2099, 12, 29}, 2, {2100, 2, 29}},
-        {{1995, 12, 31}, 2, {1996, 3, 2}},
-    };
-    for (const ArithmeticCase& c : cases) {
+    for (const DateStepCase& c : add_months_cases) {
         SCOPED_TRACE(show(c.from) + " + " + std::to_string(c.n) + " months");
         EXPECT_EQ(text_of(add_months(date(c.from), c.n)), text_of(date(c.to)));
     }
