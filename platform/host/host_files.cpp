@@ -4,7 +4,7 @@
 // program started in unless a DOSHOST_DRIVE_<letter> setting maps a letter elsewhere. Every
 // component of a name is looked up regardless of letter case, so ROTAPLAN.DAT finds rotaplan.dat;
 // a new file keeps the spelling it was created with. Names are resolved component by component
-// under the drive's root, and ".." at the root is refused, so no DOS name reaches above a drive.
+// under the drive's root, and ".." at the root stays there, so no DOS name reaches above a drive.
 // DOS handles are host file descriptors; only descriptors handed out here (and 0 to 2) are valid.
 #include "platform/host/host.h"
 #include "platform/platform.h"
@@ -220,8 +220,8 @@ Resolved resolve(const char* dos_name) {
     for (const std::string& t : tokens) {
         if (t.empty() || t == ".") continue;
         if (t == "..") {
-            if (parts.empty()) return r; // never above the drive's root
-            parts.pop_back();
+            // At the root ".." stays there, as DOS does: nothing above a drive can be named.
+            if (!parts.empty()) parts.pop_back();
             dir = host_directory(drive, parts);
             continue;
         }
@@ -251,10 +251,14 @@ Resolved resolve(const char* dos_name) {
     return r;
 }
 
-// DOS accepts none of these in a file name it creates.
+// Characters DOS refuses in a file name it creates: wildcards, redirection and pipe signs.
+bool valid_name_character(unsigned char c) {
+    return c >= 0x20 && !strchr("\"*:<>?|/\\", c);
+}
+
 bool valid_new_name(const std::string& name) {
     for (unsigned char c : name)
-        if (c < 0x20 || strchr("\"*+,:;<=>?[]|", c)) return false;
+        if (!valid_name_character(c)) return false;
     return true;
 }
 
@@ -339,7 +343,7 @@ bool entry_fields(const std::string& name, std::string* fields) {
     if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
     if (ext.find('.') != std::string::npos) return false;
     for (unsigned char c : base + ext)
-        if (c <= 0x20 || strchr("\"*+,/:;<=>?[\\]|", c)) return false;
+        if (c == ' ' || !valid_name_character(c)) return false;
     *fields = upper(base) + std::string(8 - base.size(), ' ') + upper(ext) +
               std::string(3 - ext.size(), ' ');
     return true;
@@ -498,7 +502,7 @@ uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
     Resolved r = resolve(name);
     if (r.error) return r.error;
     if (r.device) return take_handle(open("/dev/null", flags), handle);
-    if (r.name.empty()) return dos_path_not_found;
+    if (r.name.empty()) return dos_access_denied; // the name ends in a directory
     if (!r.exists) return dos_file_not_found;
     std::string path = r.path();
     if (is_directory(path)) return dos_access_denied;
@@ -595,7 +599,7 @@ uint16_t dos_find_first(const char* pattern, uint8_t attributes, DosFoundFile* f
             search_results.push_back(entry);
         else if (find_host_program(r, &program) && describe(program, r.name, attributes, &entry))
             search_results.push_back(entry);
-        if (search_results.empty()) return dos_file_not_found;
+        if (search_results.empty()) return dos_no_more_files;
     } else {
         std::string wanted = pattern_fields(r.name);
         std::vector<std::string> names;

@@ -68,6 +68,7 @@ TEST_F(HostFiles, ExistingNamesAreFoundRegardlessOfCaseInNestedDirectories) {
     EXPECT_EQ(read_all("DATA\\FILE.TXT"), "error 2");
     EXPECT_EQ(read_all("NOSUCH\\FILE.TXT"), "error 3");
     EXPECT_EQ(read_all("DATA\\SUB"), "error 5"); // a directory is no file
+    EXPECT_EQ(read_all("DATA\\SUB\\"), "error 5");
 }
 
 TEST_F(HostFiles, ExactSpellingWinsOverAnotherCase) {
@@ -106,17 +107,20 @@ TEST_F(HostFiles, NullDeviceInAnyDirectoryAndSpelling) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1); // only dir
 }
 
-TEST_F(HostFiles, NamesNeverReachAboveTheDriveRoot) {
+TEST_F(HostFiles, DotDotStopsAtTheDriveRoot) {
     put("inside/file.txt", "in");
-    std::string outside = dir_.parent_path() / (dir_.filename().string() + "_outside.txt");
+    put("top.txt", "top");
+    std::string name = dir_.filename().string() + "_outside.txt";
+    std::string outside = (dir_.parent_path() / name).string();
     { std::ofstream(outside) << "out"; }
-    std::string escape = "..\\" + dir_.filename().string() + "_outside.txt";
-    EXPECT_EQ(read_all(escape.c_str()), "error 3");
-    EXPECT_EQ(read_all(("\\..\\" + dir_.filename().string() + "_outside.txt").c_str()), "error 3");
-    EXPECT_EQ(read_all("INSIDE\\..\\..\\x"), "error 3");
-    EXPECT_EQ(write_file(escape.c_str(), "overwritten"), dos_path_not_found);
-    EXPECT_EQ(read_all("INSIDE\\..\\INSIDE\\FILE.TXT"), "in");
-    EXPECT_TRUE(search(("..\\*.TXT")).empty());
+    std::string escape = "..\\" + name;
+    EXPECT_EQ(read_all(escape.c_str()), "error 2"); // looked for in the root, not above it
+    EXPECT_EQ(read_all(("\\..\\..\\" + name).c_str()), "error 2");
+    EXPECT_EQ(read_all("INSIDE\\..\\..\\TOP.TXT"), "top");
+    EXPECT_EQ(read_all("..\\INSIDE\\FILE.TXT"), "in");
+    EXPECT_EQ(write_file(escape.c_str(), "written"), dos_ok);
+    EXPECT_EQ(get(name), "written"); // the new file lands in the root
+    EXPECT_EQ(search("..\\*.TXT"), std::vector<std::string>{"top.txt"});
     std::ifstream check(outside);
     std::string kept;
     check >> kept;
@@ -176,7 +180,7 @@ TEST_F(HostFiles, StartingInsideAMappedDriveMakesThatTheCurrentDirectory) {
     EXPECT_EQ(read_all("HERE.TXT"), "here");
     EXPECT_EQ(read_all("..\\..\\TOP.TXT"), "top");
     EXPECT_EQ(read_all("\\TOP.TXT"), "top");
-    EXPECT_EQ(read_all("..\\..\\..\\TOP.TXT"), "error 3");
+    EXPECT_EQ(read_all("..\\..\\..\\TOP.TXT"), "top");
 }
 
 TEST_F(HostFiles, StartDriveSetting) {
@@ -312,7 +316,8 @@ TEST_F(HostFiles, StandardOutputForcedOntoAFileAndBack) {
     ASSERT_EQ(dos_create_file("OUT.TXT", attribute_normal, &file), dos_ok);
     ASSERT_EQ(dos_duplicate_handle(stdout_handle, &saved), dos_ok);
     ASSERT_EQ(dos_force_handle(file, stdout_handle), dos_ok);
-    dos_write_stdout("redirected", 10);
+    uint16_t done = 0;
+    EXPECT_EQ(dos_write_file(stdout_handle, "redirected", 10, &done), dos_ok);
     ASSERT_EQ(dos_force_handle(saved, stdout_handle), dos_ok);
     EXPECT_EQ(dos_close_file(saved), dos_ok);
     EXPECT_EQ(dos_close_file(file), dos_ok);

@@ -5,13 +5,23 @@
 #include "services/system/runtime.h"
 #include "services/system/strings.h"
 #include "services/system/text_file.h"
+#include "tests/cases/text_file_cases.h"
 #include "scratch_directory.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The host path of a DOS name: backslashes become slashes, letters small.
+std::string host_name(const char* dos_name) {
+    std::string name = dos_name;
+    for (char& c : name)
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
 
 class TextFiles : public ScratchDirectory {
   protected:
@@ -39,33 +49,14 @@ class TextFiles : public ScratchDirectory {
     }
 };
 
-struct ReadCase {
-    const char* what;
-    std::string bytes;
-    std::vector<std::string> lines;
-};
-
 TEST_F(TextFiles, LineEndsOfEveryKind) {
-    const ReadCase cases[] = {
-        {"CR LF", "ONE\r\nTWO\r\n", {"ONE", "TWO"}},
-        {"LF only", "ONE\nTWO\n", {"ONE", "TWO"}},
-        {"no final line end", "ONE\r\nTWO", {"ONE", "TWO"}},
-        {"empty line", "ONE\r\n\r\nTHREE\r\n", {"ONE", "", "THREE"}},
-        {"empty LF line", "ONE\n\nTHREE", {"ONE", "", "THREE"}},
-        {"end-of-text after the last line", "ONE\r\nTWO\r\n\x1a", {"ONE", "TWO"}},
-        {"end-of-text hides what follows", "ONE\r\n\x1aJUNK\r\n", {"ONE"}},
-        {"CR before another byte keeps that byte", "ONE\rTWO\r\n", {"ONE", "TWO"}},
-        {"CR CR LF", "A\r\r\nB", {"A", "", "B"}},
-        {"mixed", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
-        {"blanks kept", "  X  \r\n", {"  X  "}},
-        {"percent signs not expanded", "%PATH% ~65\r\n", {"%PATH% ~65"}},
-        {"empty file", "", {}},
-        {"only end-of-text", "\x1a", {}},
-    };
-    for (const ReadCase& c : cases) {
+    for (const ReadCase& c : read_cases) {
         SCOPED_TRACE(c.what);
         put("lines.txt", c.bytes);
-        EXPECT_EQ(all_lines("LINES.TXT"), c.lines);
+        std::vector<std::string> lines;
+        for (const char* const* line = c.lines; *line; ++line)
+            lines.push_back(*line);
+        EXPECT_EQ(all_lines("LINES.TXT"), lines);
     }
 }
 
@@ -108,10 +99,8 @@ std::string pattern_line(size_t length) {
 }
 
 TEST_F(TextFiles, LongLinesAreCutButTheNextReadStartsAtTheNextLine) {
-    const size_t lengths[] = {120, 121, 122, 123, 125, 126, 127, 128,
-                              129, 254, 255, 256, 257, 300, 1000};
     for (const char* end : {"\r\n", "\n"}) {
-        for (size_t length : lengths) {
+        for (size_t length : long_line_lengths) {
             SCOPED_TRACE(std::to_string(length) + (end[0] == '\r' ? " CR LF" : " LF"));
             std::string line = pattern_line(length);
             put("long.txt", line + end + "NEXT" + end);
@@ -333,29 +322,12 @@ TEST_F(TextFiles, FailedCreateLeavesTheRecordClosed) {
 }
 
 TEST_F(TextFiles, FileExists) {
-    put("ROTAPLAN.DAT", "x");
-    put("sub/inner.txt", "x");
-    std::filesystem::create_directory(path("folder"));
-    struct Case {
-        const char* name;
-        int16_t found;
-    };
-    const Case cases[] = {
-        {"ROTAPLAN.DAT", 1},
-        {"rotaplan.dat", 1},
-        {"ROTAPLAN.BAT", 0},
-        {"*.DAT", 1},
-        {"ROTA????.*", 1},
-        {"FOLDER", 0},
-        {"SUB\\INNER.TXT", 1},
-        {"SUB\\*.*", 1},
-        {"NUL", 1},
-        {"SUB\\NUL", 1},
-        {"NOSUCH\\NUL", 0},
-        {"", 0},
-        {"..\\ROTAPLAN.DAT", 0},
-    };
-    for (const Case& c : cases)
+    // The fixture's names in small letters: the cases look them up in capitals and small.
+    for (const char* directory : file_exists_directories)
+        std::filesystem::create_directory(path(host_name(directory)));
+    for (const char* file : file_exists_files)
+        put(host_name(file), "x");
+    for (const FileExistsCase& c : file_exists_cases)
         EXPECT_EQ(file_exists(c.name), c.found) << c.name;
 }
 
