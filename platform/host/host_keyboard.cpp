@@ -432,10 +432,13 @@ int key_waiting() {
         ended_poll_start = t;
     }
     ended_poll_last = t;
-    if (milliseconds_between(ended_poll_start, t) < ended_poll_ms) {
-        // The program may be polling in a loop: rest a moment, as the clock does.
-        timespec rest = {0, 1000000};
-        nanosleep(&rest, nullptr);
+    long polling = milliseconds_between(ended_poll_start, t);
+    if (polling < ended_poll_ms) {
+        if (polling > 20) {
+            // The program is polling in a loop: rest a moment, as the clock does.
+            timespec rest = {0, 1000000};
+            nanosleep(&rest, nullptr);
+        }
         return 0;
     }
     return 1; // the Escape that key_read gives at the end of the input
