@@ -60,8 +60,12 @@ enum DosCheck : uint8_t {
     check_release_foreign, // a pointer that is no block is refused
     check_children,        // every child run came back with exit code 0
     check_video,           // text buffer, cursor and BIOS cell services agree
+    check_video_bios,      // teletype, scrolling and the cursor shape
     check_clock,           // the tick counter moves
-    check_drives,          // current drive and directory, free space
+    check_drives,          // current drive and directory, free space, critical handler
+    check_keyboard,        // no key waits in a run without a keyboard
+    check_speaker,         // the speaker bits of port 61h follow what was written
+    check_mouse,           // the driver answers and keeps the position it was given
     check_count
 };
 

@@ -558,6 +558,52 @@ void run_video_check() {
     check_true(table_dos, check_video, right, "mode 3, 80 x 25, cells where they were put");
 }
 
+void run_video_bios_check() {
+    uint8_t row;
+    uint8_t column;
+    video_get_cursor(&row, &column);
+    uint16_t shape = video_cursor_shape();
+    video_set_cursor(10, 0);
+    video_teletype('T');
+    uint8_t after_row;
+    uint8_t after_column;
+    video_get_cursor(&after_row, &after_column);
+    uint16_t typed = video_load(0, 10 * 160);
+    video_scroll_up(0, 0x17, 10, 0, 10, 79);
+    uint16_t cleared = video_load(0, 10 * 160 + 79 * 2);
+    video_set_cursor_shape(0x2000);
+    uint16_t hidden = video_cursor_shape();
+    video_set_cursor_shape(shape);
+    video_set_cursor(row, column);
+    bool right = after_row == 10 && after_column == 1 && (typed & 0xFF) == 'T' &&
+                 cleared == 0x1720 && hidden == 0x2000 && video_cursor_shape() == shape;
+    check_true(table_dos, check_video_bios, right, "teletype, scroll, cursor shape");
+}
+
+void run_device_checks() {
+    check_true(table_dos, check_keyboard, !key_waiting(), "no key waiting");
+
+    uint8_t control = speaker_control();
+    speaker_set_divisor(1193);
+    speaker_set_control(static_cast<uint8_t>(control | 3));
+    uint8_t on = speaker_control();
+    speaker_set_control(static_cast<uint8_t>(control & ~3));
+    uint8_t off = speaker_control();
+    speaker_set_control(control);
+    check_true(table_dos, check_speaker, (on & 3) == 3 && (off & 3) == 0, "bits 0 and 1 follow");
+
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint16_t buttons = 0xFF;
+    bool answered = mouse_reset();
+    mouse_set_position(80, 40);
+    mouse_show();
+    mouse_read(&x, &y, &buttons);
+    mouse_hide();
+    check_true(table_dos, check_mouse, answered && x == 80 && y == 40 && buttons == 0,
+               "a driver, the position kept, no button");
+}
+
 void run_clock_check() {
     int midnight;
     uint32_t start = clock_ticks(&midnight);
@@ -638,6 +684,8 @@ void run_main(const char* path) {
     run_file_exists_cases();
     run_heap_checks();
     run_video_check();
+    run_video_bios_check();
+    run_device_checks();
     run_clock_check();
     run_drive_checks();
     run_children(path);
