@@ -195,6 +195,20 @@ constexpr CellRun reverse_yellow_cells[] = {
     {0, 0, 0, 0, nullptr},
 };
 
+// "<reverse>" keeps the background it replaces as the default, also for reset_colours.
+constexpr ScreenStep reverse_default_steps[] = {
+    {step_set_colours, nullptr, {14, 1}},
+    {step_tagged, "<HIGHLIGHT><REVERSE>A<NORMAL>B", {}},
+    {step_tagged, "<REVERSE>C", {}},
+    {step_reset_colours, nullptr, {}},
+    {step_tagged, "D", {}},
+    {step_end, nullptr, {}},
+};
+constexpr CellRun reverse_default_cells[] = {
+    {1, 1, 1, 0x7F, "A"}, {1, 2, 1, 0x0E, "B"},  {1, 3, 1, 0x7E, "C"},
+    {1, 4, 1, 0x0E, "D"}, {0, 0, 0, 0, nullptr},
+};
+
 // "<normal>" returns to the colours of the line's start, blink off.
 constexpr ScreenStep normal_steps[] = {
     {step_set_colours, nullptr, {2, 0}},
@@ -368,6 +382,7 @@ constexpr ScreenCase screen_cases[] = {
     {"colour_lasts_the_line", 0, colour_lasts_steps, colour_lasts_cells, 2, 3, nullptr},
     {"reverse", 0, reverse_steps, reverse_cells, 1, 5, nullptr},
     {"reverse_yellow_on_blue", 0, reverse_yellow_steps, reverse_yellow_cells, 1, 3, nullptr},
+    {"reverse_keeps_background", 0, reverse_default_steps, reverse_default_cells, 1, 5, nullptr},
     {"normal", 0, normal_steps, normal_cells, 1, 3, nullptr},
     {"monochrome", 1, mono_steps, mono_cells, 1, 4, nullptr},
     {"control_characters", 0, control_steps, control_cells, 4, 3, nullptr},
