@@ -120,6 +120,9 @@ uint16_t dos_read_file(uint16_t handle, void* buffer, uint16_t count, uint16_t* 
 }
 
 uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    // DOS takes a write of no bytes as "cut the file here": nothing to write is no call.
+    *done = 0;
+    if (count == 0) return dos_ok;
     uint16_t ax;
     bool carry;
     asm volatile("int $0x21"

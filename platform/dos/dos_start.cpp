@@ -145,6 +145,7 @@ void dos_terminate(uint8_t exit_code) {
 }
 
 void dos_write_stdout(const char* text, uint16_t length) {
+    if (length == 0) return; // a write of no bytes would cut a redirected output file
     uint16_t ax;
     asm volatile("int $0x21"
                  : "=a"(ax)

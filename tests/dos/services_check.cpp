@@ -629,6 +629,20 @@ void run_drive_checks() {
     check_true(table_dos, check_drives, right, "drive C:, its root, free space, handler");
 }
 
+void run_empty_write_check() {
+    put_file("CUT.TXT", "ABCDEF", 6);
+    uint16_t handle;
+    uint16_t done = 1;
+    uint32_t position = 0;
+    uint32_t size = 0;
+    bool right = dos_open_file("CUT.TXT", access_both, &handle) == dos_ok &&
+                 dos_seek_file(handle, seek_from_start, 2, &position) == dos_ok &&
+                 dos_write_file(handle, "", 0, &done) == dos_ok && done == 0 &&
+                 dos_seek_file(handle, seek_from_end, 0, &size) == dos_ok && size == 6;
+    dos_close_file(handle);
+    check_true(table_dos, check_empty_write, right, "six bytes still");
+}
+
 // Runs SVCTAIL.COM once for every command tail the cases name.
 void run_children(const char* path) {
     const char* tails[48];
@@ -688,6 +702,7 @@ void run_main(const char* path) {
     run_device_checks();
     run_clock_check();
     run_drive_checks();
+    run_empty_write_check();
     run_children(path);
     done("main");
 }
