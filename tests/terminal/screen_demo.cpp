@@ -1,0 +1,81 @@
+// A small screen program for the terminal tests: a banner in a framed box, tagged text in colours,
+// then every key typed shown as its DOS key codes ("t" also beeps) until Escape or "q" ends it. It
+// uses only the screen services and the platform, so it shows what any program of ours shows a
+// user.
+#include "platform/platform.h"
+#include "services/screen/screen.h"
+#include "services/system/runtime.h"
+
+namespace {
+
+char hex_digit(int value) {
+    return "0123456789ABCDEF"[value & 15];
+}
+
+// Shows one key as "KEY xx" or, for an extended key, "KEY 00 xx" on row 12.
+void show_key(uint8_t first, uint8_t second, int extended) {
+    char text[] = "KEY 00 00   ";
+    text[4] = hex_digit(first >> 4);
+    text[5] = hex_digit(first);
+    if (extended) {
+        text[7] = hex_digit(second >> 4);
+        text[8] = hex_digit(second);
+    } else {
+        text[6] = text[7] = text[8] = ' ';
+    }
+    move_cursor(11, 12);
+    print_tagged("<YELLOW>");
+    print_tagged(text);
+    reset_colours();
+}
+
+// Sounds 723 Hz for two clock ticks through the timer and speaker ports.
+void beep() {
+    speaker_set_divisor(1193180 / 723);
+    uint8_t saved = speaker_control();
+    speaker_set_control(saved | 3);
+    int midnight;
+    uint8_t target = static_cast<uint8_t>(clock_ticks(&midnight) + 2);
+    while (static_cast<uint8_t>(clock_ticks(&midnight)) != target) {
+    }
+    speaker_set_control(saved & ~3);
+}
+
+} // namespace
+
+int program_main() {
+    start_runtime();
+    detect_screen();
+    use_screen_output();
+    clear_screen();
+    set_colours(7, 1);
+    draw_box(2, 14, 1, 6, 60, 10, 4);
+    move_cursor(11, 5);
+    print_tagged("<BRIGHT GREEN> SCREEN DEMO <BRIGHT RED> 1.0");
+    print_plain("\r\n");
+    reset_colours();
+    move_cursor(11, 6);
+    print_tagged("<BRIGHT WHITE>\xB0\xB1\xB2\xDB\xDC\xDF <CYAN>cp437 <blink>blinking");
+    reset_colours();
+    set_colours(7, 0);
+    draw_box(1, 7, 0, 3, 30, 10, 11);
+    move_cursor(11, 15);
+    print_tagged("<RED>PRESS A KEY<WHITE>, ESC TO END");
+    print_plain("\r\n");
+    reset_colours();
+    for (;;) {
+        uint8_t key = key_read();
+        if (key == 0x1B || key == 'q') break;
+        if (key == 't') beep();
+        if (key == 0) {
+            show_key(0, key_read(), 1);
+        } else {
+            show_key(key, 0, 0);
+        }
+    }
+    move_cursor(1, 20);
+    print_tagged("<GREEN>DEMO ENDED");
+    print_plain("\r\n");
+    reset_colours();
+    return 0;
+}

@@ -1,0 +1,341 @@
+// The screen as a user meets it. In a real terminal (tmux, 80 x 25): frames, colours and text
+// drawn, keys typed arriving as DOS key codes, the terminal given back in good order however the
+// program ends, and the final screen left standing. Headless: nothing drawn, the screen dump,
+// piped keys, and the monochrome, fast clock and tone settings.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string demo = SCREEN_DEMO;
+
+// ---- Running commands and programs --------------------------------------------------------------
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+// Runs a shell command and returns what it printed.
+std::string output_of(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+struct DemoRun {
+    std::string output; // standard output
+    int exit_code;      // -1 when it did not end normally
+};
+
+// Runs the demo headless: keys from a file as standard input, settings added to the environment.
+DemoRun run_demo(const std::string& keys, const std::vector<std::string>& settings) {
+    char key_path[] = "/tmp/demo_keysXXXXXX";
+    int key_fd = mkstemp(key_path);
+    if (key_fd < 0 || write(key_fd, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        return {"", -1};
+    lseek(key_fd, 0, SEEK_SET);
+    int out[2];
+    if (pipe(out) != 0) return {"", -1};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(key_fd, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        for (const std::string& s : settings)
+            putenv(const_cast<char*>(s.c_str()));
+        execl(demo.c_str(), demo.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    close(key_fd);
+    unlink(key_path);
+    DemoRun run{"", -1};
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string repeat(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+// A scratch file name that the test removes again.
+class ScratchFile {
+  public:
+    ScratchFile() {
+        char path[] = "/tmp/demo_fileXXXXXX";
+        int fd = mkstemp(path);
+        if (fd >= 0) close(fd);
+        unlink(path); // the program creates it
+        path_ = path;
+    }
+    ~ScratchFile() { unlink(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// ---- A tmux session of 80 x 25 with a shell in it ---------------------------------------------
+
+class TmuxSession {
+  public:
+    TmuxSession() {
+        static int count = 0;
+        socket_ = "doshost-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+        tmux("-f /dev/null new-session -d -x 80 -y 25 -s demo " + quoted("env PS1='$ ' ENV= sh"));
+    }
+    ~TmuxSession() { tmux("kill-server"); }
+
+    std::string tmux(const std::string& arguments) const {
+        return output_of("tmux -u -L " + socket_ + " " + arguments + " 2>/dev/null");
+    }
+    void type(const std::string& text) const { tmux("send-keys -t demo -l " + quoted(text)); }
+    void press(const std::string& key) const { tmux("send-keys -t demo " + key); }
+    std::string screen() const { return tmux("capture-pane -p -t demo"); }
+    std::string screen_with_colours() const { return tmux("capture-pane -p -e -t demo"); }
+    std::string pane(const std::string& format) const {
+        return tmux("display-message -p -t demo " + quoted(format));
+    }
+
+    // Waits until the screen shows the text; false when it does not within a generous time.
+    bool wait_for(const std::string& text) const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // The keyboard mode of the terminal as the shell finds it: "echo icanon" when restored.
+    std::string keyboard_mode() const {
+        type("printf 'STTY: '; stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$' | "
+             "sort | tr '\\n' ' '; echo END");
+        press("Enter");
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& line : lines_of(screen())) {
+                size_t end = line.find(" END");
+                if (line.rfind("STTY: ", 0) == 0 && end != std::string::npos) {
+                    return line.substr(6, end - 5);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return "no answer";
+    }
+
+  private:
+    std::string socket_;
+};
+
+bool have_tmux() {
+    return system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+const std::string double_top = "\u2554" + repeat("\u2550", 58) + "\u2557";
+const std::string double_bottom = "\u255A" + repeat("\u2550", 58) + "\u255D";
+
+// ---- In a terminal ------------------------------------------------------------------------------
+
+class InTerminal : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+        session = std::make_unique<TmuxSession>();
+        ASSERT_TRUE(session->wait_for("$"));
+    }
+    void start_demo(const std::string& prefix = "") {
+        session->type(prefix + quoted(demo));
+        session->press("Enter");
+        ASSERT_TRUE(session->wait_for("PRESS A KEY")) << session->screen();
+    }
+    std::unique_ptr<TmuxSession> session;
+};
+
+TEST_F(InTerminal, DrawsFramesShadesColoursAndText) {
+    start_demo();
+    std::vector<std::string> rows = lines_of(session->screen());
+    ASSERT_GE(rows.size(), 16u);
+    EXPECT_EQ(rows[3], std::string(9, ' ') + double_top);
+    EXPECT_EQ(rows[4].substr(0, 14), std::string(9, ' ') + "\u2551 S");
+    EXPECT_NE(rows[4].find("SCREEN DEMO  1.0"), std::string::npos);
+    EXPECT_NE(rows[5].find("\u2591\u2592\u2593\u2588\u2584\u2580 cp437 blinking"),
+              std::string::npos);
+    EXPECT_EQ(rows[8], std::string(9, ' ') + double_bottom);
+    EXPECT_EQ(rows[10], std::string(9, ' ') + "\u250C" + repeat("\u2500", 28) + "\u2510");
+    EXPECT_EQ(rows[14], std::string(10, ' ') + "PRESS A KEY, ESC TO END");
+    // Nothing of what the shell showed before is left on the screen.
+    EXPECT_EQ(rows[0], "");
+
+    std::vector<std::string> coloured = lines_of(session->screen_with_colours());
+    ASSERT_GE(coloured.size(), 16u);
+    // The banner box: blue background (PC colour 1 is the terminal's 4), blinking text.
+    EXPECT_NE(coloured[3].find("44m"), std::string::npos) << coloured[3];
+    EXPECT_NE(coloured[5].find("\033[5m"), std::string::npos) << coloured[5];
+    // Red (PC colour 4 is the terminal's 1) before the prompt text, then white again.
+    EXPECT_NE(coloured[14].find("31mPRESS A KEY"), std::string::npos) << coloured[14];
+    EXPECT_NE(coloured[14].find("37m, ESC TO END"), std::string::npos) << coloured[14];
+
+    // The cursor waits visible at the start of the line after the prompt.
+    EXPECT_EQ(session->pane("#{cursor_flag} #{cursor_x} #{cursor_y}"), "1 0 15\n");
+}
+
+struct TypedKey {
+    const char* tmux_key; // as send-keys names it
+    const char* shown;    // what the demo shows of the DOS key codes
+};
+
+const TypedKey typed_keys[] = {
+    {"Up", "KEY 00 48"},   {"Down", "KEY 00 50"}, {"Left", "KEY 00 4B"},  {"Right", "KEY 00 4D"},
+    {"Home", "KEY 00 47"}, {"End", "KEY 00 4F"},  {"PPage", "KEY 00 49"}, {"NPage", "KEY 00 51"},
+    {"IC", "KEY 00 52"},   {"DC", "KEY 00 53"},   {"F1", "KEY 00 3B"},    {"F5", "KEY 00 3F"},
+    {"F10", "KEY 00 44"},  {"BTab", "KEY 00 0F"}, {"Tab", "KEY 09"},      {"Enter", "KEY 0D"},
+    {"BSpace", "KEY 08"},  {"x", "KEY 78"},
+};
+
+TEST_F(InTerminal, TypedKeysArriveAsDosKeyCodes) {
+    start_demo();
+    for (const TypedKey& k : typed_keys) {
+        SCOPED_TRACE(k.tmux_key);
+        session->press(k.tmux_key);
+        EXPECT_TRUE(session->wait_for(std::string(k.shown) + "   ")) << session->screen();
+        session->press("a"); // something else in between, so that the same text shows anew
+        EXPECT_TRUE(session->wait_for("KEY 61      "));
+    }
+}
+
+TEST_F(InTerminal, AfterTheEndTheScreenStaysAndTheTerminalIsRestored) {
+    start_demo();
+    session->press("Escape");
+    ASSERT_TRUE(session->wait_for("DEMO ENDED\n$"));
+    EXPECT_EQ(session->keyboard_mode(), "echo icanon ");
+    std::vector<std::string> rows = lines_of(session->screen());
+    ASSERT_GE(rows.size(), 9u);
+    EXPECT_EQ(rows[3], std::string(9, ' ') + double_top);
+    EXPECT_EQ(rows[8], std::string(9, ' ') + double_bottom);
+    EXPECT_EQ(session->pane("#{cursor_flag}"), "1\n");
+}
+
+TEST_F(InTerminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
+    start_demo();
+    session->press("C-c");
+    ASSERT_TRUE(session->wait_for("\n$"));
+    EXPECT_EQ(session->keyboard_mode(), "echo icanon ");
+    EXPECT_NE(session->screen().find(double_top), std::string::npos);
+}
+
+TEST_F(InTerminal, TerminationSignalsRestoreTheTerminal) {
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        ScratchFile pid_file;
+        start_demo("sh -c 'echo $$ >" + pid_file.path() + "; exec \"$0\"' ");
+        pid_t pid = static_cast<pid_t>(std::atoi(file_text(pid_file.path()).c_str()));
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, signal_number), 0);
+        EXPECT_EQ(session->keyboard_mode(), "echo icanon ");
+        session->type("clear");
+        session->press("Enter");
+    }
+}
+
+// ---- Headless -----------------------------------------------------------------------------------
+
+TEST(Headless, DrawsNothingAndDumpsTheFinalScreen) {
+    ScratchFile dump;
+    // Piped keys are the bytes as they stand: 0 and 48h is the Up arrow.
+    DemoRun run = run_demo(std::string("\0\x48q", 3), {"DOSHOST_SCREEN_DUMP=" + dump.path()});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, "");
+    std::vector<std::string> lines = lines_of(file_text(dump.path()));
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[3], std::string(9, ' ') + double_top + std::string(11, ' '));
+    EXPECT_EQ(lines[11].substr(9, 12), "\u2502KEY 00 48");
+    EXPECT_EQ(lines[19].substr(0, 12), "DEMO ENDED  ");
+    // Attributes: the banner box yellow on blue, the key in yellow on black, the end in green.
+    EXPECT_EQ(lines[25 + 3].substr(18, 120), repeat("1E", 60));
+    EXPECT_EQ(lines[25 + 4].substr(22, 4), "1A1A"); // bright green on blue
+    EXPECT_EQ(lines[25 + 11].substr(20, 18), repeat("0E", 9));
+    EXPECT_EQ(lines[25 + 19].substr(0, 20), repeat("02", 10));
+    EXPECT_EQ(lines[50], "cursor row 21 column 1 shape 0607 visible mode 3");
+}
+
+TEST(Headless, EndOfTheKeysEndsTheWaitWithEscape) {
+    ScratchFile dump;
+    DemoRun run = run_demo("", {"DOSHOST_SCREEN_DUMP=" + dump.path()});
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<std::string> lines = lines_of(file_text(dump.path()));
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[19].substr(0, 10), "DEMO ENDED");
+}
+
+TEST(Headless, MonochromeSettingGivesModeSeven) {
+    ScratchFile dump;
+    DemoRun run = run_demo("q", {"DOSHOST_MONO=1", "DOSHOST_SCREEN_DUMP=" + dump.path()});
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<std::string> lines = lines_of(file_text(dump.path()));
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[3], std::string(9, ' ') + double_top + std::string(11, ' '));
+    EXPECT_EQ(lines[50], "cursor row 21 column 1 shape 0B0C visible mode 7");
+}
+
+TEST(Headless, TonesGoToTheToneFileWithExactTicksOnTheFastClock) {
+    ScratchFile tones;
+    DemoRun run = run_demo(
+        "ttq", {"DOSHOST_FAST_CLOCK=1", "DOSHOST_SOUND=off", "DOSHOST_TONES=" + tones.path()});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(file_text(tones.path()), "723 2\n723 2\n");
+}
+
+} // namespace
