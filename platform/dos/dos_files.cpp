@@ -20,11 +20,11 @@ SearchArea search_area;
 // The parameter block of int 21h 4B00h: environment and far addresses of tail and FCBs.
 struct ExecBlock {
     uint16_t environment; // segment of the environment, 0 for a copy of ours
-    uint16_t tail_offset;
+    uint16_t tail_offset; // command tail: length byte, text, carriage return
     uint16_t tail_segment;
-    uint16_t fcb1_offset;
+    uint16_t fcb1_offset; // first default file control block (child's prefix 5Ch)
     uint16_t fcb1_segment;
-    uint16_t fcb2_offset;
+    uint16_t fcb2_offset; // second default file control block (child's prefix 6Ch)
     uint16_t fcb2_segment;
 };
 
