@@ -116,6 +116,7 @@ TEST_F(Dialogue, TheTitleLeavesWhiteOnBlackBehind) {
 
 TEST_F(Dialogue, TheLineStoreIsGivenBackAtClose) {
     set_dialogue_scheme(15, 4, 0, 7, 15, 0, 4, 7, 4, 0, 1, 0, 0);
+    give_work_buffer(take_work_buffer()); // the scratch pool is made once, at its first use
     uint32_t before = host_memory_in_use();
     open_message_box("Message box...", 18, 10, 60, 8);
     EXPECT_GE(host_memory_in_use() - before, 51u * 128u);
