@@ -1,9 +1,11 @@
-// A small screen program for the terminal tests: a banner in a framed box, tagged text in colours,
-// then every key typed shown as its DOS key codes ("t" also beeps) until Escape or "q" ends it. It
-// uses only the screen services and the platform, so it shows what any program of ours shows a
-// user.
+// A small screen program for the terminal tests: a banner in a framed box, tagged text in
+// colours, a message box, then every key typed shown as its DOS key codes ("t" also beeps) until
+// Escape or "q" ends it. It uses only the screen services and the platform, so it shows what any
+// program of ours shows a user.
 #include "platform/platform.h"
+#include "services/screen/dialogue.h"
 #include "services/screen/screen.h"
+#include "services/screen/timing.h"
 #include "services/system/runtime.h"
 
 namespace {
@@ -29,18 +31,6 @@ void show_key(uint8_t first, uint8_t second, int extended) {
     reset_colours();
 }
 
-// Sounds 723 Hz for two clock ticks through the timer and speaker ports.
-void beep() {
-    speaker_set_divisor(1193180 / 723);
-    uint8_t saved = speaker_control();
-    speaker_set_control(saved | 3);
-    int midnight;
-    uint8_t target = static_cast<uint8_t>(clock_ticks(&midnight) + 2);
-    while (static_cast<uint8_t>(clock_ticks(&midnight)) != target) {
-    }
-    speaker_set_control(saved & ~3);
-}
-
 } // namespace
 
 int program_main() {
@@ -60,19 +50,28 @@ int program_main() {
     set_colours(7, 0);
     draw_box(1, 7, 0, 3, 30, 10, 11);
     move_cursor(11, 15);
+    set_dialogue_scheme(15, 4, 0, 7, 15, 0, 4, 7, 2, 0, 0, 0, 0);
+    open_message_box("Messages", 11, 45, 30, 5);
+    add_message_line("<BLUE>READY FOR KEYS");
+    set_colours(7, 0);
+    move_cursor(11, 15);
     print_tagged("<RED>PRESS A KEY<WHITE>, ESC TO END");
     print_plain("\r\n");
     reset_colours();
     for (;;) {
         uint8_t key = key_read();
         if (key == 0x1B || key == 'q') break;
-        if (key == 't') beep();
+        if (key == 't') {
+            play_tone(723, 2);
+            add_message_line("<BRIGHT WHITE>BEEP 723 HZ");
+        }
         if (key == 0) {
             show_key(0, key_read(), 1);
         } else {
             show_key(key, 0, 0);
         }
     }
+    close_message_box();
     move_cursor(1, 20);
     print_tagged("<GREEN>DEMO ENDED");
     print_plain("\r\n");

@@ -214,8 +214,12 @@ TEST_F(InTerminal, DrawsFramesShadesColoursAndText) {
     EXPECT_NE(rows[5].find("\u2591\u2592\u2593\u2588\u2584\u2580 cp437 blinking"),
               std::string::npos);
     EXPECT_EQ(rows[8], std::string(9, ' ') + double_bottom);
-    EXPECT_EQ(rows[10], std::string(9, ' ') + "\u250C" + repeat("\u2500", 28) + "\u2510");
-    EXPECT_EQ(rows[14], std::string(10, ' ') + "PRESS A KEY, ESC TO END");
+    EXPECT_EQ(rows[10].rfind(std::string(9, ' ') + "\u250C" + repeat("\u2500", 28) + "\u2510", 0),
+              0u);
+    EXPECT_EQ(rows[14].rfind(std::string(10, ' ') + "PRESS A KEY, ESC TO END  ", 0), 0u);
+    // The message box beside them, its title in the top edge and the newest line at its foot.
+    EXPECT_NE(rows[10].find("\u2550Messages\u2550"), std::string::npos) << rows[10];
+    EXPECT_NE(rows[13].find("\u2551READY FOR KEYS"), std::string::npos) << rows[13];
     // Nothing of what the shell showed before is left on the screen.
     EXPECT_EQ(rows[0], "");
 
@@ -309,6 +313,17 @@ TEST(Headless, DrawsNothingAndDumpsTheFinalScreen) {
     EXPECT_EQ(lines[25 + 11].substr(20, 18), repeat("0E", 9));
     EXPECT_EQ(lines[25 + 19].substr(0, 20), repeat("02", 10));
     EXPECT_EQ(lines[50], "cursor row 21 column 1 shape 0607 visible mode 3");
+}
+
+TEST(Headless, MessageBoxShowsTheNewestLineAtItsFoot) {
+    ScratchFile dump;
+    DemoRun run = run_demo(
+        "tq", {"DOSHOST_FAST_CLOCK=1", "DOSHOST_SOUND=off", "DOSHOST_SCREEN_DUMP=" + dump.path()});
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<std::string> lines = lines_of(file_text(dump.path()));
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_NE(lines[12].find("\u2551READY FOR KEYS"), std::string::npos) << lines[12];
+    EXPECT_NE(lines[13].find("\u2551BEEP 723 HZ"), std::string::npos) << lines[13];
 }
 
 TEST(Headless, EndOfTheKeysEndsTheWaitWithEscape) {
