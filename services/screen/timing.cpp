@@ -22,9 +22,9 @@ template <typename T, int N> constexpr int16_t count_of(const T (&)[N]) {
     return N;
 }
 
-// Waits until the low byte of the tick counter has moved ticks on. The counter jumps from
-// 1573039 back to 0 at midnight, which in the low byte skips B0h values; the start is moved by
-// the same amount so that the tone keeps its length.
+// Waits until the low byte of the tick counter has moved ticks on. At midnight the counter goes
+// from 1573039 back to 0, which sets the low byte back by B0h (1800B0h modulo 100h); the start
+// is moved back as far, so that a tone played then keeps its length.
 void wait_low_byte(uint8_t ticks) {
     int midnight = 0;
     uint8_t start = static_cast<uint8_t>(clock_ticks(&midnight));
