@@ -54,6 +54,11 @@ void host_terminal_bell();
 void host_terminal_raw_keys();
 // Turns the terminal's mouse reports on or off.
 void host_terminal_mouse_reports(int on);
+// Before a program is started from this one: the screen sent, the keyboard and mouse given back
+// to the terminal's normal mode, so that the program finds the terminal as a shell leaves it.
+void host_console_suspend();
+// After that program has ended: raw keys and mouse reports again, the cursor placed anew.
+void host_console_resume();
 // Writes a DOS console text onto the screen when the screen is on a terminal; 0 otherwise.
 int host_console_write(const char* text, uint16_t length);
 

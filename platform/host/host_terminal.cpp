@@ -459,6 +459,29 @@ void host_terminal_flush() {
     prepare_restore();
 }
 
+void host_console_suspend() {
+    host_terminal_flush();
+    if (mouse_reports) write_all(mouse_off_text, strlen(mouse_off_text));
+    if (keys_raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved_keys);
+}
+
+void host_console_resume() {
+    if (keys_raw) {
+        keys_raw = false;
+        host_terminal_raw_keys();
+    }
+    if (mouse_reports) write_all(mouse_on_text, strlen(mouse_on_text));
+    // What the program wrote stays on the terminal, as on DOS; only the cursor and the colours
+    // in force there are no longer known.
+    shown_cursor = -1;
+    shown_style = -1;
+    if (taken_over) {
+        uint8_t row, column;
+        video_get_cursor(&row, &column);
+        video_set_cursor(row, column); // counts as a change: the next flush places the cursor
+    }
+}
+
 void host_terminal_bell() {
     if (drawing) write_all("\a", 1);
 }
