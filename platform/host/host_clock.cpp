@@ -109,6 +109,7 @@ uint32_t clock_ticks(int* midnight) {
     have_reading = true;
     last_reading = ticks;
     host_speaker_clock_reading(ticks);
+    host_keyboard_clock_read();
     return ticks;
 }
 

@@ -83,6 +83,8 @@ TerminalInput parse_terminal_input(const uint8_t* bytes, int count, int final, u
 void host_keyboard_start(int open_input, int terminal);
 // Whether the keys come from a terminal (standard input is one and the program started).
 int host_keys_from_terminal();
+// Tells the keyboard that the program read the clock: it is waiting for a time, not for a key.
+void host_keyboard_clock_read();
 // Reads what the terminal has sent, without waiting, into the key queue and the mouse reports.
 void host_pump_input();
 

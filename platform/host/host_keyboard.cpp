@@ -5,7 +5,8 @@
 // standard input is a terminal it is read in raw mode and the terminal's sequences (arrows,
 // function keys, xterm mouse reports, UTF-8 characters) are turned into DOS key codes and mouse
 // positions. Otherwise its bytes are the keys as they stand, so that a test can pipe keys; when
-// that input has ended, a read gives Escape instead of waiting for ever.
+// that input has ended, a read gives Escape instead of waiting for ever, and so, after a while,
+// does a loop that polls for a key without reading the clock.
 #include "platform/host/host.h"
 #include "platform/host/host_console.h"
 #include "platform/platform.h"
@@ -32,12 +33,10 @@ bool from_terminal = false;  // standard input is a terminal
 bool input_ended = false;
 uint16_t mouse_buttons = 0; // button bits after the last mouse report
 
-// At the end of the input a program that only polls would wait for ever: once it has polled
-// for a while without reading, an Escape is waiting for it.
-constexpr long ended_poll_ms = 1000;
-bool ended_polling = false;
-timespec ended_poll_start = {};
-timespec ended_poll_last = {};
+// At the end of the input a program that only polls for a key (and not the clock, as a timed
+// wait does) would wait for ever: after this many polls in a row an Escape is waiting for it.
+constexpr uint32_t ended_polls_for_escape = 500;
+uint32_t ended_polls = 0;
 
 long milliseconds_between(const timespec& from, const timespec& to) {
     return (to.tv_sec - from.tv_sec) * 1000L + (to.tv_nsec - from.tv_nsec) / 1000000L;
@@ -114,7 +113,6 @@ uint8_t take_key() {
     std::deque<uint8_t>& queue = !pushed.empty() ? pushed : typed;
     uint8_t key = queue.front();
     queue.pop_front();
-    ended_polling = false;
     return key;
 }
 
@@ -416,6 +414,10 @@ void host_pump_input() {
     settle_pending();
 }
 
+void host_keyboard_clock_read() {
+    ended_polls = 0;
+}
+
 void host_push_keys(const uint8_t* keys, int count) {
     for (int i = 0; i < count; ++i)
         pushed.push_back(keys[i]);
@@ -426,15 +428,8 @@ int key_waiting() {
     if (!key_queued()) host_pump_input();
     if (key_queued()) return 1;
     if (!no_more_input()) return 0;
-    timespec t = now();
-    if (!ended_polling || milliseconds_between(ended_poll_last, t) > 100) {
-        ended_polling = true;
-        ended_poll_start = t;
-    }
-    ended_poll_last = t;
-    long polling = milliseconds_between(ended_poll_start, t);
-    if (polling < ended_poll_ms) {
-        if (polling > 20) {
+    if (++ended_polls < ended_polls_for_escape) {
+        if (ended_polls > 100) {
             // The program is polling in a loop: rest a moment, as the clock does.
             timespec rest = {0, 1000000};
             nanosleep(&rest, nullptr);
@@ -449,7 +444,7 @@ uint8_t key_read() {
     for (;;) {
         if (key_queued()) return take_key();
         if (no_more_input()) {
-            ended_polling = false;
+            ended_polls = 0;
             return escape;
         }
         if (host_keys_from_terminal()) host_terminal_raw_keys();

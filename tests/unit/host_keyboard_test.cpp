@@ -161,6 +161,21 @@ TEST(HostKeys, PushedKeysComeInOrderThenEscapeAtTheEndOfInput) {
     EXPECT_EQ(key_read(), 0x1B);
 }
 
+TEST(HostKeys, AtTheEndOfInputATimedWaitSeesNoKeyButAPollingLoopGetsEscape) {
+    host_set_fast_clock(1);
+    int midnight;
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(key_waiting(), 0) << "poll " << i; // a wait reads the clock between polls
+        clock_ticks(&midnight);
+    }
+    host_set_fast_clock(0);
+    int polls = 0;
+    while (!key_waiting())
+        ASSERT_LT(++polls, 5000); // waiting for a key that will never come
+    EXPECT_EQ(key_read(), 0x1B);
+    EXPECT_EQ(key_waiting(), 0);
+}
+
 TEST(HostMouse, DriverAnswersOnlyWhenPresent) {
     host_set_mouse(0);
     EXPECT_EQ(mouse_reset(), 0);
