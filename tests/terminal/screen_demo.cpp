@@ -1,7 +1,7 @@
 // A small screen program for the terminal tests: a banner in a framed box, tagged text in
-// colours, a message box, then every key typed shown as its DOS key codes ("t" also beeps) until
-// Escape or "q" ends it. It uses only the screen services and the platform, so it shows what any
-// program of ours shows a user.
+// colours, a message box, then every key typed shown as its DOS key codes ("t" also beeps, "h" and
+// "s" hide and show the cursor) until Escape or "q" ends it. It uses only the screen services and
+// the platform, so it shows what any program of ours shows a user.
 #include "platform/platform.h"
 #include "services/screen/dialogue.h"
 #include "services/screen/screen.h"
@@ -61,6 +61,8 @@ int program_main() {
     for (;;) {
         uint8_t key = key_read();
         if (key == 0x1B || key == 'q') break;
+        if (key == 'h') hide_cursor();
+        if (key == 's') show_cursor();
         if (key == 't') {
             play_tone(723, 2);
             add_message_line("<BRIGHT WHITE>BEEP 723 HZ");

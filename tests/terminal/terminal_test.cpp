@@ -148,6 +148,16 @@ class TmuxSession {
         return tmux("display-message -p -t demo " + quoted(format));
     }
 
+    // Waits until a pane format gives the value; false when it does not within a generous time.
+    bool wait_for_pane(const std::string& format, const std::string& value) const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (pane(format) == value + "\n") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // Waits until the screen shows the text; false when it does not within a generous time.
     bool wait_for(const std::string& text) const {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -258,6 +268,21 @@ TEST_F(InTerminal, TypedKeysArriveAsDosKeyCodes) {
         session->press("a"); // something else in between, so that the same text shows anew
         EXPECT_TRUE(session->wait_for("KEY 61      "));
     }
+}
+
+TEST_F(InTerminal, CursorHidesAndShowsAgain) {
+    start_demo();
+    session->press("h");
+    EXPECT_TRUE(session->wait_for_pane("#{cursor_flag}", "0"));
+    EXPECT_TRUE(session->wait_for("KEY 68 "));
+    session->press("s");
+    EXPECT_TRUE(session->wait_for_pane("#{cursor_flag}", "1"));
+    // Hidden when the program ends, the cursor is still given back to the shell.
+    session->press("h");
+    ASSERT_TRUE(session->wait_for_pane("#{cursor_flag}", "0"));
+    session->press("q");
+    ASSERT_TRUE(session->wait_for("DEMO ENDED\n$"));
+    EXPECT_TRUE(session->wait_for_pane("#{cursor_flag}", "1"));
 }
 
 TEST_F(InTerminal, AfterTheEndTheScreenStaysAndTheTerminalIsRestored) {
