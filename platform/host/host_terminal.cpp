@@ -36,6 +36,15 @@ namespace {
 // ---- Settings -----------------------------------------------------------------------------------
 
 const char* dump_path = nullptr;
+uint32_t start_changes = 0; // the screen's count of changes when the program started
+
+// The screen dump is written by a program that used the screen, or when there is none yet: a
+// program that only started others (the shell stand-in) leaves the dump of the one that drew.
+void write_dump() {
+    if (!dump_path) return;
+    if (host_screen_changes() == start_changes && access(dump_path, F_OK) == 0) return;
+    host_write_screen_dump(dump_path);
+}
 
 bool setting_is(const char* name, const char* const* words) {
     const char* value = getenv(name);
@@ -120,7 +129,6 @@ void add_move(std::string& out, int row, int column) {
 int term_fd = -1;        // the terminal standard output was at the start
 bool drawing = false;    // the screen is drawn on the terminal
 bool taken_over = false; // the terminal shows the screen
-uint32_t start_changes = 0;
 uint32_t drawn_changes = 0;
 uint8_t shown[host_screen_bytes]; // what the terminal shows
 int shown_cursor = -1;            // the cursor as shown: -1 unknown, 0 hidden, 1 visible
@@ -263,7 +271,7 @@ void restore_terminal() {
 void console_exit() {
     host_terminal_flush();
     host_speaker_finish();
-    if (dump_path) host_write_screen_dump(dump_path);
+    write_dump();
     if (drawing) prepare_restore();
     restore_terminal();
     keys_raw = false;
@@ -275,7 +283,7 @@ void console_exit() {
 void ending_signal(int signal_number) {
     host_speaker_silence();
     restore_terminal();
-    if (dump_path) host_write_screen_dump(dump_path);
+    write_dump();
     raise(signal_number); // the handler was reset: delivered with the default action on return
 }
 

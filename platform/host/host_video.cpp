@@ -4,6 +4,10 @@
 // Settings:
 //   DOSHOST_MONO=1            the machine has a monochrome adapter: video mode 7, the B000h buffer
 //   DOSHOST_SCREEN_DUMP=file  at the end of the program the final text screen is written to file
+//                             (also when a signal ends it). A program that never touched the
+//                             screen writes it only if the file is not there yet, so that the
+//                             shell stand-in, ending after the program it ran, leaves that
+//                             program's screen in the file.
 //
 // The screen dump is plain UTF-8 text of 51 lines, each ended by a line feed:
 //

@@ -20,6 +20,8 @@
 namespace {
 
 const std::string demo = SCREEN_DEMO;
+// A program that never touches the screen: it only writes "no error" to standard output.
+const std::string quiet_program = QUIET_PROGRAM;
 
 // ---- Running commands and programs --------------------------------------------------------------
 
@@ -52,8 +54,9 @@ struct DemoRun {
     int exit_code;      // -1 when it did not end normally
 };
 
-// Runs the demo headless: keys from a file as standard input, settings added to the environment.
-DemoRun run_demo(const std::string& keys, const std::vector<std::string>& settings) {
+// Runs a program headless: keys from a file as standard input, settings added to the environment.
+DemoRun run_headless(const std::string& program, const std::string& keys,
+                     const std::vector<std::string>& settings) {
     char key_path[] = "/tmp/demo_keysXXXXXX";
     int key_fd = mkstemp(key_path);
     if (key_fd < 0 || write(key_fd, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
@@ -69,7 +72,7 @@ DemoRun run_demo(const std::string& keys, const std::vector<std::string>& settin
         close(out[1]);
         for (const std::string& s : settings)
             putenv(const_cast<char*>(s.c_str()));
-        execl(demo.c_str(), demo.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -85,6 +88,10 @@ DemoRun run_demo(const std::string& keys, const std::vector<std::string>& settin
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
     return run;
+}
+
+DemoRun run_demo(const std::string& keys, const std::vector<std::string>& settings) {
+    return run_headless(demo, keys, settings);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -349,6 +356,23 @@ TEST(Headless, MessageBoxShowsTheNewestLineAtItsFoot) {
     ASSERT_EQ(lines.size(), 51u);
     EXPECT_NE(lines[12].find("\u2551READY FOR KEYS"), std::string::npos) << lines[12];
     EXPECT_NE(lines[13].find("\u2551BEEP 723 HZ"), std::string::npos) << lines[13];
+}
+
+TEST(Headless, AProgramThatNeverDrawsLeavesTheDumpOfTheOneThatDid) {
+    ScratchFile dump;
+    // Alone it dumps the blank screen it had.
+    DemoRun run = run_headless(quiet_program, "", {"DOSHOST_SCREEN_DUMP=" + dump.path()});
+    EXPECT_EQ(run.output, "no error\r\n");
+    std::vector<std::string> lines = lines_of(file_text(dump.path()));
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[3], std::string(80, ' '));
+    // After a program that drew (as the shell stand-in ends after the program it ran), the
+    // dump is still the screen that program left.
+    run_demo("q", {"DOSHOST_SCREEN_DUMP=" + dump.path()});
+    run_headless(quiet_program, "", {"DOSHOST_SCREEN_DUMP=" + dump.path()});
+    lines = lines_of(file_text(dump.path()));
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[3], std::string(9, ' ') + double_top + std::string(11, ' '));
 }
 
 TEST(Headless, EndOfTheKeysEndsTheWaitWithEscape) {
