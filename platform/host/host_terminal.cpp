@@ -277,6 +277,7 @@ void console_exit() {
     keys_raw = false;
     taken_over = false;
     mouse_reports = false;
+    drawing = false; // whatever is written after this goes to the terminal as it stands
 }
 
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT: put the terminal back, then die of the signal.
