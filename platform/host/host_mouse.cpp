@@ -7,6 +7,7 @@
 #include "platform/host/host_console.h"
 #include "platform/platform.h"
 
+#include <ctime>
 #include <deque>
 
 namespace {
@@ -53,7 +54,11 @@ void mouse_hide() {
 void mouse_read(uint16_t* x, uint16_t* y, uint16_t* buttons) {
     host_terminal_flush();
     if (reports.empty()) host_pump_input();
-    if (!reports.empty()) {
+    if (reports.empty()) {
+        // A program polls the mouse in a loop: a short rest while nothing moves.
+        timespec rest = {0, 1000000};
+        nanosleep(&rest, nullptr);
+    } else {
         MouseState next = reports.front();
         reports.pop_front();
         state.x = next.x;

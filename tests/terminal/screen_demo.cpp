@@ -1,7 +1,7 @@
 // A small screen program for the terminal tests: a banner in a framed box, tagged text in
-// colours, a message box, then every key typed shown as its DOS key codes ("t" also beeps, "h" and
-// "s" hide and show the cursor) until Escape or "q" ends it. It uses only the screen services and
-// the platform, so it shows what any program of ours shows a user.
+// colours, a message box, then every key typed shown as its DOS key codes until Escape or "q"
+// ends it ("t" also beeps, "h" and "s" hide and show the cursor, "m" follows the mouse). It uses
+// only the screen services and the platform, so it shows what any program of ours shows a user.
 #include "platform/platform.h"
 #include "services/screen/dialogue.h"
 #include "services/screen/screen.h"
@@ -29,6 +29,36 @@ void show_key(uint8_t first, uint8_t second, int extended) {
     print_tagged("<YELLOW>");
     print_tagged(text);
     reset_colours();
+}
+
+// Shows the mouse as the driver reports it ("MOUSE x y buttons" in cells from 1) on row 12 until
+// a key is pressed; says "NO MOUSE" when no driver answers.
+void follow_mouse() {
+    move_cursor(11, 12);
+    if (!mouse_reset()) {
+        print_tagged("NO MOUSE    ");
+        return;
+    }
+    mouse_show();
+    uint16_t last_x = 0xFFFF, last_y = 0xFFFF, last_buttons = 0xFFFF;
+    while (!key_waiting()) {
+        uint16_t x, y, buttons;
+        mouse_read(&x, &y, &buttons);
+        if (x == last_x && y == last_y && buttons == last_buttons) continue;
+        last_x = x;
+        last_y = y;
+        last_buttons = buttons;
+        char text[] = "MOUSE 00 00 0  ";
+        int column = x / 8 + 1, row = y / 8 + 1;
+        text[6] = static_cast<char>('0' + column / 10);
+        text[7] = static_cast<char>('0' + column % 10);
+        text[9] = static_cast<char>('0' + row / 10);
+        text[10] = static_cast<char>('0' + row % 10);
+        text[12] = hex_digit(buttons);
+        move_cursor(11, 12);
+        print_tagged(text);
+    }
+    mouse_hide();
 }
 
 } // namespace
@@ -61,6 +91,10 @@ int program_main() {
     for (;;) {
         uint8_t key = key_read();
         if (key == 0x1B || key == 'q') break;
+        if (key == 'm') {
+            follow_mouse();
+            continue;
+        }
         if (key == 'h') hide_cursor();
         if (key == 's') show_cursor();
         if (key == 't') {

@@ -277,6 +277,25 @@ TEST_F(InTerminal, TypedKeysArriveAsDosKeyCodes) {
     }
 }
 
+TEST_F(InTerminal, MouseReportsReachTheDriverInCells) {
+    start_demo();
+    session->press("m");
+    ASSERT_TRUE(session->wait_for("MOUSE 41 13 0")) << session->screen(); // the reset's middle
+    // What the terminal sends for the left button at column 21, row 7, then its release.
+    session->type("\033[<0;21;7M");
+    EXPECT_TRUE(session->wait_for("MOUSE 21 07 1")) << session->screen();
+    session->type("\033[<0;21;7m");
+    EXPECT_TRUE(session->wait_for("MOUSE 21 07 0")) << session->screen();
+    session->press("x"); // a key ends the following
+    EXPECT_TRUE(session->wait_for("KEY 78 "));
+}
+
+TEST_F(InTerminal, MouseSettingOffMeansNoDriver) {
+    start_demo("DOSHOST_MOUSE=off ");
+    session->press("m");
+    EXPECT_TRUE(session->wait_for("NO MOUSE")) << session->screen();
+}
+
 TEST_F(InTerminal, CursorHidesAndShowsAgain) {
     start_demo();
     session->press("h");
@@ -373,6 +392,14 @@ TEST(Headless, AProgramThatNeverDrawsLeavesTheDumpOfTheOneThatDid) {
     lines = lines_of(file_text(dump.path()));
     ASSERT_EQ(lines.size(), 51u);
     EXPECT_EQ(lines[3], std::string(9, ' ') + double_top + std::string(11, ' '));
+}
+
+TEST(Headless, NoMouseWithoutATerminal) {
+    ScratchFile dump;
+    run_demo("mq", {"DOSHOST_SCREEN_DUMP=" + dump.path()});
+    std::vector<std::string> lines = lines_of(file_text(dump.path()));
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[11].substr(9, 11), "\u2502NO MOUSE");
 }
 
 TEST(Headless, EndOfTheKeysEndsTheWaitWithEscape) {
