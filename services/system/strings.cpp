@@ -261,42 +261,39 @@ void append_string(const char* suffix, char* base) {
     give_work_buffer(joined);
 }
 
-int16_t compare_exact(const char* a, const char* b) {
+namespace {
+
+// Compares the expansions of a and b as signed bytes over the longer length and its terminator,
+// every byte OR-ed with fold first; the sign of the result is that of b's byte minus a's, times
+// direction.
+int16_t compare_expanded(const char* a, const char* b, uint8_t fold, int16_t direction) {
     char* left = take_work_buffer();
     char* right = take_work_buffer();
     int16_t left_length = expand_text(1, left, a);
     int16_t right_length = expand_text(1, right, b);
-    // The terminators take part, so a text never equals a longer one that begins with it.
+    // The terminators take part, so a text never equals a longer one that begins with it; work
+    // buffers are zero-filled behind the text, so folded, the end of a text reads as spaces.
     int16_t positions =
         static_cast<int16_t>((left_length > right_length ? left_length : right_length) + 1);
     int16_t result = 0;
     for (int16_t i = 0; i < positions && result == 0; ++i) {
-        int16_t x = signed_byte(left[i]);
-        int16_t y = signed_byte(right[i]);
-        if (x != y) result = x > y ? -1 : 1;
+        int16_t x = signed_byte(static_cast<char>(left[i] | fold));
+        int16_t y = signed_byte(static_cast<char>(right[i] | fold));
+        if (x != y) result = static_cast<int16_t>(x > y ? -direction : direction);
     }
     give_work_buffer(right);
     give_work_buffer(left);
     return result;
 }
 
+} // namespace
+
+int16_t compare_exact(const char* a, const char* b) {
+    return compare_expanded(a, b, 0, 1);
+}
+
 int16_t compare_nocase(const char* a, const char* b) {
-    char* left = take_work_buffer();
-    char* right = take_work_buffer();
-    int16_t left_length = expand_text(1, left, a);
-    int16_t right_length = expand_text(1, right, b);
-    // Work buffers are zero-filled behind the text; folded, the end of a text reads as spaces.
-    int16_t positions =
-        static_cast<int16_t>((left_length > right_length ? left_length : right_length) + 1);
-    int16_t result = 0;
-    for (int16_t i = 0; i < positions && result == 0; ++i) {
-        int16_t x = signed_byte(static_cast<char>(left[i] | 0x20));
-        int16_t y = signed_byte(static_cast<char>(right[i] | 0x20));
-        if (x != y) result = x < y ? -1 : 1;
-    }
-    give_work_buffer(right);
-    give_work_buffer(left);
-    return result;
+    return compare_expanded(a, b, 0x20, -1);
 }
 
 int16_t string_length(const char* text) {
