@@ -334,14 +334,17 @@ TEST_F(InTerminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
 TEST_F(InTerminal, TerminationSignalsRestoreTheTerminal) {
     for (int signal_number : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal_number);
+        // A fresh terminal for each signal, so that nothing of the last run is mistaken for this.
+        session = std::make_unique<TmuxSession>();
+        ASSERT_TRUE(session->wait_for("$"));
         ScratchFile pid_file;
         start_demo("sh -c 'echo $$ >" + pid_file.path() + "; exec \"$0\"' ");
         pid_t pid = static_cast<pid_t>(std::atoi(file_text(pid_file.path()).c_str()));
         ASSERT_GT(pid, 0);
         ASSERT_EQ(kill(pid, signal_number), 0);
+        // Typed before the program has ended, the shell's command would reach the program.
+        ASSERT_TRUE(session->wait_for_pane("#{pane_current_command}", "sh"));
         EXPECT_EQ(session->keyboard_mode(), "echo icanon ");
-        session->type("clear");
-        session->press("Enter");
     }
 }
 
