@@ -65,3 +65,15 @@ constexpr ScreenStep wipe_prefill_steps[] = {
     {step_end, nullptr, {}},
 };
 constexpr uint8_t wipe_prefill_attribute = 0x42;
+
+// A wipe stopped part way, in blue on the prefilled screen: the steps of the first pass (odd
+// columns) taken, then those of the second (even columns). The rows from each edge that a pass
+// has reached are blank; the rest still hold their "x".
+struct WipePatternCase {
+    int16_t first;
+    int16_t second;
+};
+
+constexpr WipePatternCase wipe_pattern_cases[] = {{1, 0},  {5, 0},  {13, 0},
+                                                  {13, 1}, {13, 7}, {13, 13}};
+constexpr uint8_t wipe_pattern_attribute = 0x1F;

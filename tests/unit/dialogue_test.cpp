@@ -9,30 +9,9 @@
 
 namespace {
 
-void run_dialogue_steps(const DialogueStep* steps) {
-    for (const DialogueStep* s = steps; s->kind != box_end; ++s) {
-        const int16_t* a = s->a;
-        switch (s->kind) {
-        case box_scheme:
-            set_dialogue_scheme(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10],
-                                a[11], a[12]);
-            break;
-        case box_open:
-            open_message_box(s->text, a[0], a[1], a[2], a[3]);
-            break;
-        case box_add:
-            add_message_line(s->text);
-            break;
-        case box_close:
-            close_message_box();
-            break;
-        case box_titled:
-            draw_titled_box(s->text, a[0], a[1], a[2], a[3], a[4]);
-            break;
-        default:
-            ADD_FAILURE() << "unknown step " << int(s->kind);
-        }
-    }
+void run_dialogue_steps_checked(const DialogueStep* steps) {
+    for (const DialogueStep* s = steps; s->kind != box_end; ++s)
+        if (!run_dialogue_step(*s)) ADD_FAILURE() << "unknown step " << int(s->kind);
 }
 
 // The growing animation waits on the clock; the fast clock lets it pass at once.
@@ -53,8 +32,8 @@ class DialogueCaseTest : public Dialogue, public ::testing::WithParamInterface<D
 
 TEST_P(DialogueCaseTest, DrawsTheExpectedCells) {
     const DialogueCase& c = GetParam();
-    if (c.before) run_screen_steps(c.before);
-    run_dialogue_steps(c.steps);
+    if (c.before) run_screen_steps_checked(c.before);
+    run_dialogue_steps_checked(c.steps);
     expect_cells(c.cells);
 }
 

@@ -1,10 +1,11 @@
-// Replays the screen case tables of tests/cases/ through the services and reads the screen back.
+// The host side of the case replay: a fresh stand-in screen for every case, assertions on the
+// cells, and standard output caught in a file.
 #pragma once
 
 #include "platform/host/host.h"
 #include "platform/platform.h"
 #include "services/screen/screen.h"
-#include "tests/cases/screen_cases.h"
+#include "tests/cases/replay.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,17 +17,7 @@
 inline void prepare_screen(int monochrome) {
     host_set_monochrome(monochrome);
     host_reset_screen();
-    screen_description.cursor_hidden = 0;
-    detect_screen();
-    use_screen_output();
-    set_colours(7, 0);
-    reset_colours();
-}
-
-// Character (low byte) and attribute (high byte) of a 1-based cell of the 80-column screen.
-inline uint16_t screen_cell(int row, int column) {
-    return video_load(screen_description.monochrome,
-                      static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2));
+    start_screen_case();
 }
 
 // The characters of one row from a column on, as text.
@@ -37,77 +28,25 @@ inline std::string screen_text(int row, int column, int count) {
     return text;
 }
 
-inline void run_screen_step(const ScreenStep& s) {
-    switch (s.kind) {
-    case step_tagged:
-        print_tagged(s.text);
-        break;
-    case step_plain:
-        print_plain(s.text);
-        break;
-    case step_line:
-        print_tagged(s.text);
-        print_plain("\r\n");
-        reset_colours();
-        break;
-    case step_set_colours:
-        set_colours(s.a[0], s.a[1]);
-        break;
-    case step_reset_colours:
-        reset_colours();
-        break;
-    case step_move_cursor:
-        move_cursor(s.a[0], s.a[1]);
-        break;
-    case step_clear_screen:
-        clear_screen();
-        break;
-    case step_draw_box:
-        draw_box(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.a[5], s.a[6]);
-        break;
-    case step_fill_cells:
-        fill_cells(s.a[0], s.a[1], s.text, s.a[2], s.a[3], s.a[4], s.a[5]);
-        break;
-    case step_dos_output:
-        use_dos_output();
-        break;
-    case step_screen_output:
-        use_screen_output();
-        break;
-    default:
-        ADD_FAILURE() << "unknown step " << int(s.kind);
-    }
-}
-
-inline void run_screen_steps(const ScreenStep* steps) {
+inline void run_screen_steps_checked(const ScreenStep* steps) {
     for (const ScreenStep* s = steps; s->kind != step_end; ++s)
-        run_screen_step(*s);
+        if (!run_screen_step(*s)) ADD_FAILURE() << "unknown step " << int(s->kind);
 }
 
 // Every cell of the runs holds the expected character and attribute.
 inline void expect_cells(const CellRun* runs) {
     for (const CellRun* r = runs; r->row != 0; ++r) {
-        int length = static_cast<int>(std::strlen(r->text));
-        int count = r->count ? r->count : length;
+        int count = run_cell_count(*r);
         for (int i = 0; i < count; ++i) {
-            uint16_t cell = screen_cell(r->row, r->column + i);
-            uint8_t character = static_cast<uint8_t>(r->text[i % length]);
-            EXPECT_EQ(cell & 0xFF, character)
-                << "character at row " << int(r->row) << ", column " << r->column + i
-                << "; the row reads \"" << screen_text(r->row, 1, 80) << "\"";
-            EXPECT_EQ(cell >> 8, r->attribute)
-                << "attribute at row " << int(r->row) << ", column " << r->column + i;
+            ExpectedCell expected = run_cell(*r, i);
+            uint16_t cell = screen_cell(expected.row, expected.column);
+            EXPECT_EQ(cell & 0xFF, expected.character)
+                << "character at row " << expected.row << ", column " << expected.column
+                << "; the row reads \"" << screen_text(expected.row, 1, 80) << "\"";
+            EXPECT_EQ(cell >> 8, expected.attribute)
+                << "attribute at row " << expected.row << ", column " << expected.column;
         }
     }
-}
-
-// The 1-based cursor position.
-inline void cursor_position(int* row, int* column) {
-    uint8_t r = 0;
-    uint8_t c = 0;
-    video_get_cursor(&r, &c);
-    *row = r + 1;
-    *column = c + 1;
 }
 
 // Sends standard output (handle 1) into a file while it lives; text() reads what came.

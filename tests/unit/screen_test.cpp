@@ -13,7 +13,7 @@ TEST_P(ScreenCaseTest, DrawsTheExpectedCells) {
     std::string output;
     {
         StdoutCapture capture;
-        run_screen_steps(c.steps);
+        run_screen_steps_checked(c.steps);
         output = capture.text();
     }
     use_screen_output();

@@ -95,18 +95,12 @@ TEST_F(WaitOrKey, AKeyEndsTheWaitAndAllWaitingKeysAreThrownAway) {
 
 // ---- Tones ----------------------------------------------------------------------------------
 
-uint32_t timer_frequency(uint32_t asked) {
-    return 1193180u / (1193180u / asked);
-}
-
 using Tones = FastClock;
 
 TEST_F(Tones, EachTuneSoundsItsNotes) {
     for (const TuneCase& t : tune_cases) {
         host_clear_tones();
-        if (t.tune == tune_start) start_tune();
-        if (t.tune == tune_end) end_tune();
-        if (t.tune == tune_alarm) alarm_tune();
+        play_tune_case(t);
         ASSERT_EQ(host_tone_count(), t.count) << t.name;
         for (int i = 0; i < t.count; ++i) {
             EXPECT_EQ(host_tone(i).frequency, timer_frequency(t.tones[i].frequency))
@@ -156,17 +150,15 @@ class Wipe : public FastClock {
   protected:
     void SetUp() override {
         FastClock::SetUp();
-        run_screen_steps(wipe_prefill_steps);
+        run_screen_steps_checked(wipe_prefill_steps);
     }
     // Every cell is either wiped (a blank in attribute) or still the "x" it started as.
     static void expect_screen(const std::function<bool(int row, int column)>& wiped,
                               uint8_t attribute, const std::string& when) {
         for (int row = 1; row <= 25; ++row) {
             for (int column = 1; column <= 80; ++column) {
-                uint16_t expected = wiped(row, column)
-                                        ? static_cast<uint16_t>(' ' | attribute << 8)
-                                        : static_cast<uint16_t>('x' | wipe_prefill_attribute << 8);
-                ASSERT_EQ(screen_cell(row, column), expected)
+                ASSERT_EQ(screen_cell(row, column),
+                          wipe_expected_cell(wiped(row, column), attribute))
                     << when << ": row " << row << ", column " << column;
             }
         }
@@ -176,31 +168,20 @@ class Wipe : public FastClock {
 TEST_F(Wipe, EachColourWipesToItsBackground) {
     for (const WipeCase& c : wipe_cases) {
         prepare_screen(c.monochrome);
-        run_screen_steps(wipe_prefill_steps);
+        run_screen_steps_checked(wipe_prefill_steps);
         wipe_screen(c.colour);
         expect_screen([](int, int) { return true; }, c.attribute, c.name);
     }
 }
 
 TEST_F(Wipe, ClosesInFromTopAndBottomOddColumnsFirst) {
-    // Steps of the first pass taken, then steps of the second.
-    struct Case {
-        int first;
-        int second;
-    } cases[] = {{1, 0}, {5, 0}, {13, 0}, {13, 1}, {13, 7}, {13, 13}};
-    for (const Case& c : cases) {
+    for (const WipePatternCase& c : wipe_pattern_cases) {
         prepare_screen(0);
-        run_screen_steps(wipe_prefill_steps);
-        for (int16_t i = 0; i < c.first; ++i)
-            wipe_step(i, 1, 1);
-        for (int16_t i = 0; i < c.second; ++i)
-            wipe_step(i, 2, 1);
-        auto reached = [](int row, int steps) { return row <= steps || row > 25 - steps; };
-        expect_screen(
-            [&](int row, int column) {
-                return column % 2 == 1 ? reached(row, c.first) : reached(row, c.second);
-            },
-            0x1F, std::to_string(c.first) + " and " + std::to_string(c.second) + " steps");
+        run_screen_steps_checked(wipe_prefill_steps);
+        run_wipe_pattern(c);
+        expect_screen([&](int row, int column) { return wipe_pattern_reached(c, row, column); },
+                      wipe_pattern_attribute,
+                      std::to_string(c.first) + " and " + std::to_string(c.second) + " steps");
     }
 }
 
