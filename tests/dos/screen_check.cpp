@@ -1,0 +1,488 @@
+// The screen and dialogue services on DOS: replays the screen, wipe, tone and dialogue case
+// tables of the host unit tests on the real text buffer and writes one line per case to the
+// results file, which the host test reads back (see screen_tables.h).
+//
+// Every case starts from a fresh video mode (3, or 7 for the monochrome cases), which blanks the
+// screen in white on black and puts the cursor at the top left. The batch file sends standard
+// output into a file; the check notes which bytes of it each case wrote.
+//
+// There is no recorder of tones on DOS. What a tone leaves behind is looked at instead: the
+// speaker port's bits, the ticks that passed, and timer channel 2, which keeps its mode and
+// divisor after the speaker is off.
+//
+// The wipes after the first and the tones run with the timer interrupt sixteen times as fast:
+// the tick counter then counts the same ticks, sooner.
+#include "platform/platform.h"
+#include "services/screen/dialogue.h"
+#include "services/screen/screen.h"
+#include "services/screen/timing.h"
+#include "services/system/runtime.h"
+#include "tests/cases/replay.h"
+#include "tests/dos/screen_tables.h"
+
+namespace {
+
+uint16_t results;
+
+// ---- The DOS machine the cases run on -----------------------------------------------------------
+
+constexpr uint8_t colour_text_mode = 3;
+
+// Sets a video mode through the BIOS (int 10h 00h): the screen is blanked in white on black and
+// the cursor goes to the top left.
+void set_video_mode(uint8_t mode) {
+    uint16_t ax;
+    asm volatile("pushl %%ebp\n\t"
+                 "int $0x10\n\t"
+                 "popl %%ebp"
+                 : "=a"(ax)
+                 : "0"(static_cast<uint16_t>(mode))
+                 : "memory", "cc");
+}
+
+// Loads timer channel 0, which drives the clock tick, with a divisor (0 is 65536, the normal
+// 18.2 ticks a second).
+void set_tick_divisor(uint16_t divisor) {
+    asm volatile("pushfl\n\t"
+                 "cli\n\t"
+                 "movb $0x36, %%al\n\t"
+                 "outb %%al, $0x43\n\t"
+                 "movb %%bl, %%al\n\t"
+                 "outb %%al, $0x40\n\t"
+                 "movb %%bh, %%al\n\t"
+                 "outb %%al, $0x40\n\t"
+                 "popfl"
+                 :
+                 : "b"(divisor)
+                 : "eax", "memory", "cc");
+}
+
+constexpr uint16_t normal_ticks = 0;
+constexpr uint16_t fast_ticks = 4096;
+
+// The count of timer channel 2 at this moment (counter latch command).
+uint16_t timer2_count() {
+    uint16_t count;
+    asm volatile("movb $0x80, %%al\n\t"
+                 "outb %%al, $0x43\n\t"
+                 "inb $0x42, %%al\n\t"
+                 "movb %%al, %%cl\n\t"
+                 "inb $0x42, %%al\n\t"
+                 "movb %%al, %%ch\n\t"
+                 : "=c"(count)
+                 :
+                 : "eax", "memory");
+    return count;
+}
+
+// The status byte of timer channel 2 (read-back command): bits 5 and 4 the byte order of its
+// divisor, bits 3 to 1 its mode.
+uint8_t timer2_status() {
+    uint8_t status;
+    asm volatile("movb $0xE8, %%al\n\t"
+                 "outb %%al, $0x43\n\t"
+                 "inb $0x42, %%al"
+                 : "=a"(status)
+                 :
+                 : "memory");
+    return status;
+}
+
+// Timer channel 2 in square-wave mode with the divisor loaded low byte first (command B6h).
+constexpr uint8_t square_wave_status = 0x36;
+// Port 61h bits the program writes and reads back: timer 2 gate, speaker data, and the two
+// check enables. Bits 4 and 5 change by themselves.
+constexpr uint8_t speaker_port_bits = 0x0F;
+
+// The highest count timer channel 2 runs down from, seen between three reloads with its gate on
+// and the speaker data bit off. In square-wave mode it counts down by two from the divisor, so
+// the highest count seen lies a few counts below it.
+uint16_t timer2_top() {
+    uint8_t control = speaker_control();
+    speaker_set_control(static_cast<uint8_t>((control & ~3) | 1));
+    uint16_t previous = timer2_count();
+    uint16_t top = 0;
+    int reloads = 0;
+    for (uint32_t n = 0; n < 300000 && reloads < 3; ++n) {
+        uint16_t count = timer2_count();
+        if (count > previous) ++reloads;
+        if (reloads && count > top) top = count;
+        previous = count;
+    }
+    speaker_set_control(control);
+    return top;
+}
+
+// How far below the divisor the top count may lie.
+constexpr uint16_t timer2_slack = 16;
+
+// ---- Writing results ----------------------------------------------------------------------------
+
+void out(const char* text, uint16_t length) {
+    uint16_t done;
+    dos_write_file(results, text, length, &done);
+}
+
+void out_text(const char* text) {
+    uint16_t n = 0;
+    while (text[n])
+        ++n;
+    out(text, n);
+}
+
+void out_number(int32_t value) {
+    char digits[12];
+    uint16_t n = 0;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : value;
+    do {
+        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) digits[sizeof digits - 1 - n++] = '-';
+    out(digits + sizeof digits - n, n);
+}
+
+void out_hex(uint8_t value) {
+    static const char hex[] = "0123456789ABCDEF";
+    char digits[3] = {hex[value >> 4], hex[value & 15], 'h'};
+    out(digits, 3);
+}
+
+// A character as the reader of the results wants it: printable ASCII as it stands, anything else
+// (and the backslash and the quote) as \xHH.
+void out_character(uint8_t c) {
+    static const char hex[] = "0123456789ABCDEF";
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+        char escape[4] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        out(escape, 4);
+        return;
+    }
+    char plain = static_cast<char>(c);
+    out(&plain, 1);
+}
+
+void out_row(int row) {
+    out_text("; row ");
+    out_number(row);
+    out_text(" reads \"");
+    for (int column = 1; column <= 80; ++column)
+        out_character(static_cast<uint8_t>(screen_cell(row, column)));
+    out_text("\"");
+}
+
+void begin(ScreenTableId table, uint16_t index) {
+    out_text(screen_tables[table].name);
+    out(" ", 1);
+    out_number(index);
+}
+
+void pass(ScreenTableId table, uint16_t index) {
+    begin(table, index);
+    out_text(" ok\r\n");
+}
+
+void skip(ScreenTableId table, uint16_t index, const char* why) {
+    begin(table, index);
+    out_text(" skip ");
+    out_text(why);
+    out_text("\r\n");
+}
+
+// Starts a failure line; the caller adds what differed and ends it with end_line.
+void fail(ScreenTableId table, uint16_t index) {
+    begin(table, index);
+    out_text(" FAIL ");
+}
+
+void end_line() {
+    out_text("\r\n");
+}
+
+// "row R, column C: expected 'c' in AAh, found 'd' in BBh; row R reads "...""
+void fail_cell(ScreenTableId table, uint16_t index, const ExpectedCell& expected, uint16_t found) {
+    fail(table, index);
+    out_text("row ");
+    out_number(expected.row);
+    out_text(", column ");
+    out_number(expected.column);
+    out_text(": expected '");
+    out_character(expected.character);
+    out_text("' in ");
+    out_hex(expected.attribute);
+    out_text(", found '");
+    out_character(static_cast<uint8_t>(found));
+    out_text("' in ");
+    out_hex(static_cast<uint8_t>(found >> 8));
+    out_row(expected.row);
+    end_line();
+}
+
+void fail_text(ScreenTableId table, uint16_t index, const char* what) {
+    fail(table, index);
+    out_text(what);
+    end_line();
+}
+
+// ---- Screens ------------------------------------------------------------------------------------
+
+// A fresh screen in the adapter's mode and the colours every case starts from; 0 when the
+// machine has no such mode.
+int prepare_screen(int monochrome) {
+    uint8_t mode = monochrome ? video_mode_monochrome : colour_text_mode;
+    set_video_mode(mode);
+    if (video_mode() != mode) return 0;
+    start_screen_case();
+    return 1;
+}
+
+// Where the next byte of standard output goes in its file.
+uint32_t output_position() {
+    uint32_t position = 0;
+    dos_seek_file(stdout_handle, seek_from_current, 0, &position);
+    return position;
+}
+
+void run_screen_case(uint16_t index) {
+    const ScreenCase& c = screen_cases[index];
+    uint32_t from = output_position();
+    if (!prepare_screen(c.monochrome)) {
+        skip(screen_table_cells, index, "no monochrome mode");
+        return;
+    }
+    int known = run_screen_steps(c.steps);
+    use_screen_output();
+    uint32_t to = output_position();
+
+    ExpectedCell expected;
+    uint16_t found;
+    int row = 0;
+    int column = 0;
+    cursor_position(&row, &column);
+    if (!known) {
+        fail_text(screen_table_cells, index, "a step of no known kind");
+    } else if (first_wrong_cell(c.cells, &expected, &found)) {
+        fail_cell(screen_table_cells, index, expected, found);
+    } else if (c.cursor_row && (row != c.cursor_row || column != c.cursor_column)) {
+        fail(screen_table_cells, index);
+        out_text("cursor at row ");
+        out_number(row);
+        out_text(", column ");
+        out_number(column);
+        out_text("; expected row ");
+        out_number(c.cursor_row);
+        out_text(", column ");
+        out_number(c.cursor_column);
+        end_line();
+    } else {
+        pass(screen_table_cells, index);
+    }
+    out_text("output ");
+    out_number(index);
+    out_text(" ");
+    out_number(static_cast<int32_t>(from));
+    out_text(" ");
+    out_number(static_cast<int32_t>(to));
+    end_line();
+}
+
+// ---- Boxes --------------------------------------------------------------------------------------
+
+void run_box_case(uint16_t index) {
+    const DialogueCase& c = dialogue_cases[index];
+    prepare_screen(0);
+    int known = c.before ? run_screen_steps(c.before) : 1;
+    if (!run_dialogue_steps(c.steps)) known = 0;
+    if (message_box.lines) close_message_box();
+    ExpectedCell expected;
+    uint16_t found;
+    if (!known)
+        fail_text(screen_table_boxes, index, "a step of no known kind");
+    else if (first_wrong_cell(c.cells, &expected, &found))
+        fail_cell(screen_table_boxes, index, expected, found);
+    else
+        pass(screen_table_boxes, index);
+}
+
+int same_box(BoxFrame shown, const ExpectedBox& expected) {
+    return shown.row == expected.row && shown.column == expected.column &&
+           shown.width == expected.width && shown.height == expected.height;
+}
+
+void out_box(int16_t row, int16_t column, int16_t width, int16_t height) {
+    out_text("row ");
+    out_number(row);
+    out_text(", column ");
+    out_number(column);
+    out_text(", ");
+    out_number(width);
+    out_text(" x ");
+    out_number(height);
+}
+
+// The boxes of the animation one by one: each as the table has it, then the final box.
+void run_explode_case(uint16_t index) {
+    const ExplodeCase& c = explode_cases[index];
+    BoxFrame final_box = {c.final_box.row, c.final_box.column, c.final_box.width,
+                          c.final_box.height};
+    BoxFrame shown = explode_start(final_box);
+    for (int16_t n = 0; n <= c.count; ++n) {
+        if (n > 0) shown = explode_step(final_box, n);
+        const ExpectedBox& expected = n < c.count ? c.frames[n] : c.final_box;
+        int last = same_box(shown, c.final_box);
+        if (same_box(shown, expected) && last == (n == c.count)) continue;
+        fail(screen_table_explode, index);
+        out_text("box ");
+        out_number(n + 1);
+        out_text(" at ");
+        out_box(shown.row, shown.column, shown.width, shown.height);
+        out_text(last ? " (the final box)" : "");
+        out_text("; expected ");
+        out_box(expected.row, expected.column, expected.width, expected.height);
+        out_text(n < c.count ? "" : " (the final box)");
+        end_line();
+        return;
+    }
+    pass(screen_table_explode, index);
+}
+
+// ---- Wipes --------------------------------------------------------------------------------------
+
+void run_wipe_case(uint16_t index) {
+    const WipeCase& c = wipe_cases[index];
+    if (!prepare_screen(c.monochrome)) return skip(screen_table_wipe, index, "no monochrome mode");
+    run_screen_steps(wipe_prefill_steps);
+    wipe_screen(c.colour);
+    ExpectedCell expected;
+    uint16_t found;
+    if (first_wrong_wipe_cell([](int, int) { return 1; }, c.attribute, &expected, &found))
+        fail_cell(screen_table_wipe, index, expected, found);
+    else
+        pass(screen_table_wipe, index);
+}
+
+void run_wipe_pattern_case(uint16_t index) {
+    const WipePatternCase& c = wipe_pattern_cases[index];
+    prepare_screen(0);
+    run_screen_steps(wipe_prefill_steps);
+    run_wipe_pattern(c);
+    ExpectedCell expected;
+    uint16_t found;
+    auto reached = [&c](int row, int column) { return wipe_pattern_reached(c, row, column); };
+    if (first_wrong_wipe_cell(reached, wipe_pattern_attribute, &expected, &found))
+        fail_cell(screen_table_pattern, index, expected, found);
+    else
+        pass(screen_table_pattern, index);
+}
+
+// ---- Tones --------------------------------------------------------------------------------------
+
+// What a tone or a tune left behind, against what it should have: the speaker port as it was
+// before, the ticks of its length (one more when the counter moved on between a reading here and
+// the first or next one of play_tone), and the last note in timer channel 2.
+void check_sound(ScreenTableId table, uint16_t index, uint8_t before, uint32_t ticks,
+                 uint32_t length, uint16_t divisor) {
+    uint8_t after = static_cast<uint8_t>(speaker_control() & speaker_port_bits);
+    uint8_t status = timer2_status();
+    uint16_t top = timer2_top();
+    before = static_cast<uint8_t>(before & speaker_port_bits);
+    if (after != before) {
+        fail(table, index);
+        out_text("speaker port ");
+        out_hex(after);
+        out_text(" in its low bits afterwards; before it was ");
+        out_hex(before);
+    } else if (ticks < length || ticks > length + 1) {
+        fail(table, index);
+        out_text("lasted ");
+        out_number(static_cast<int32_t>(ticks));
+        out_text(" ticks; expected ");
+        out_number(static_cast<int32_t>(length));
+    } else if ((status & 0x3F) != square_wave_status) {
+        fail(table, index);
+        out_text("timer channel 2 in status ");
+        out_hex(status);
+        out_text("; expected square wave, low byte first (36h)");
+    } else if (top > divisor || top + timer2_slack < divisor) {
+        fail(table, index);
+        out_text("timer channel 2 counts down from ");
+        out_number(top);
+        out_text("; expected the divisor ");
+        out_number(divisor);
+    } else {
+        return pass(table, index);
+    }
+    end_line();
+}
+
+// Ticks on the counter since a reading of it.
+uint32_t ticks_since(uint32_t start) {
+    int midnight = 0;
+    uint32_t now = clock_ticks(&midnight);
+    return (now + ticks_per_day - start) % ticks_per_day;
+}
+
+// Sets the speaker port's low bits for a case: off, or off with both check enables set.
+uint8_t speaker_before(uint16_t index) {
+    uint8_t low = index % 2 ? 0x0C : 0x00;
+    uint8_t value = static_cast<uint8_t>((speaker_control() & 0xF0) | low);
+    speaker_set_control(value);
+    return value;
+}
+
+void run_tune_case(uint16_t index) {
+    const TuneCase& t = tune_cases[index];
+    uint8_t before = speaker_before(index);
+    uint32_t length = 0;
+    for (int16_t i = 0; i < t.count; ++i)
+        length += t.tones[i].ticks;
+    int midnight = 0;
+    uint32_t start = clock_ticks(&midnight);
+    play_tune_case(t);
+    uint32_t ticks = ticks_since(start);
+    check_sound(screen_table_tune, index, before, ticks, length,
+                tone_divisor(t.tones[t.count - 1].frequency));
+}
+
+void run_tone_case(uint16_t index) {
+    const ToneCase& c = tone_cases[index];
+    uint8_t before = speaker_before(index);
+    int midnight = 0;
+    uint32_t start = clock_ticks(&midnight);
+    play_tone(c.frequency, c.ticks);
+    uint32_t ticks = ticks_since(start);
+    check_sound(screen_table_tone, index, before, ticks, c.tone.ticks,
+                tone_divisor(c.tone.frequency));
+}
+
+} // namespace
+
+int program_main() {
+    start_runtime();
+    dos_create_file(screen_results_file, attribute_normal, &results);
+    uint8_t speaker = speaker_control();
+
+    for (uint16_t i = 0; i < screen_tables[screen_table_cells].cases; ++i)
+        run_screen_case(i);
+    for (uint16_t i = 0; i < screen_tables[screen_table_boxes].cases; ++i)
+        run_box_case(i);
+    for (uint16_t i = 0; i < screen_tables[screen_table_explode].cases; ++i)
+        run_explode_case(i);
+    for (uint16_t i = 0; i < screen_tables[screen_table_pattern].cases; ++i)
+        run_wipe_pattern_case(i);
+    // One wipe and the tunes at the clock's own pace, the rest sooner.
+    run_wipe_case(0);
+    for (uint16_t i = 0; i < screen_tables[screen_table_tune].cases; ++i)
+        run_tune_case(i);
+    set_tick_divisor(fast_ticks);
+    for (uint16_t i = 1; i < screen_tables[screen_table_wipe].cases; ++i)
+        run_wipe_case(i);
+    for (uint16_t i = 0; i < screen_tables[screen_table_tone].cases; ++i)
+        run_tone_case(i);
+    set_tick_divisor(normal_ticks);
+
+    speaker_set_control(speaker);
+    set_video_mode(colour_text_mode);
+    out_text("done\r\n");
+    dos_close_file(results);
+    return 0;
+}
