@@ -18,11 +18,10 @@
 #include "services/screen/timing.h"
 #include "services/system/runtime.h"
 #include "tests/cases/replay.h"
+#include "tests/dos/result_file.h"
 #include "tests/dos/screen_tables.h"
 
 namespace {
-
-uint16_t results;
 
 // ---- The DOS machine the cases run on -----------------------------------------------------------
 
@@ -118,49 +117,6 @@ constexpr uint16_t timer2_slack = 16;
 
 // ---- Writing results ----------------------------------------------------------------------------
 
-void out(const char* text, uint16_t length) {
-    uint16_t done;
-    dos_write_file(results, text, length, &done);
-}
-
-void out_text(const char* text) {
-    uint16_t n = 0;
-    while (text[n])
-        ++n;
-    out(text, n);
-}
-
-void out_number(int32_t value) {
-    char digits[12];
-    uint16_t n = 0;
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : value;
-    do {
-        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) digits[sizeof digits - 1 - n++] = '-';
-    out(digits + sizeof digits - n, n);
-}
-
-void out_hex(uint8_t value) {
-    static const char hex[] = "0123456789ABCDEF";
-    char digits[3] = {hex[value >> 4], hex[value & 15], 'h'};
-    out(digits, 3);
-}
-
-// A character as the reader of the results wants it: printable ASCII as it stands, anything else
-// (and the backslash and the quote) as \xHH.
-void out_character(uint8_t c) {
-    static const char hex[] = "0123456789ABCDEF";
-    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
-        char escape[4] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
-        out(escape, 4);
-        return;
-    }
-    char plain = static_cast<char>(c);
-    out(&plain, 1);
-}
-
 void out_row(int row) {
     out_text("; row ");
     out_number(row);
@@ -170,36 +126,8 @@ void out_row(int row) {
     out_text("\"");
 }
 
-void begin(ScreenTableId table, uint16_t index) {
-    out_text(screen_tables[table].name);
-    out(" ", 1);
-    out_number(index);
-}
-
-void pass(ScreenTableId table, uint16_t index) {
-    begin(table, index);
-    out_text(" ok\r\n");
-}
-
-void skip(ScreenTableId table, uint16_t index, const char* why) {
-    begin(table, index);
-    out_text(" skip ");
-    out_text(why);
-    out_text("\r\n");
-}
-
-// Starts a failure line; the caller adds what differed and ends it with end_line.
-void fail(ScreenTableId table, uint16_t index) {
-    begin(table, index);
-    out_text(" FAIL ");
-}
-
-void end_line() {
-    out_text("\r\n");
-}
-
 // "row R, column C: expected 'c' in AAh, found 'd' in BBh; row R reads "...""
-void fail_cell(ScreenTableId table, uint16_t index, const ExpectedCell& expected, uint16_t found) {
+void fail_cell(const char* table, uint16_t index, const ExpectedCell& expected, uint16_t found) {
     fail(table, index);
     out_text("row ");
     out_number(expected.row);
@@ -217,7 +145,7 @@ void fail_cell(ScreenTableId table, uint16_t index, const ExpectedCell& expected
     end_line();
 }
 
-void fail_text(ScreenTableId table, uint16_t index, const char* what) {
+void fail_text(const char* table, uint16_t index, const char* what) {
     fail(table, index);
     out_text(what);
     end_line();
@@ -243,10 +171,11 @@ uint32_t output_position() {
 }
 
 void run_screen_case(uint16_t index) {
+    const char* table = screen_tables[screen_table_cells].name;
     const ScreenCase& c = screen_cases[index];
     uint32_t from = output_position();
     if (!prepare_screen(c.monochrome)) {
-        skip(screen_table_cells, index, "no monochrome mode");
+        skip(table, index, "no monochrome mode");
         return;
     }
     int known = run_screen_steps(c.steps);
@@ -259,11 +188,11 @@ void run_screen_case(uint16_t index) {
     int column = 0;
     cursor_position(&row, &column);
     if (!known) {
-        fail_text(screen_table_cells, index, "a step of no known kind");
+        fail_text(table, index, "a step of no known kind");
     } else if (first_wrong_cell(c.cells, &expected, &found)) {
-        fail_cell(screen_table_cells, index, expected, found);
+        fail_cell(table, index, expected, found);
     } else if (c.cursor_row && (row != c.cursor_row || column != c.cursor_column)) {
-        fail(screen_table_cells, index);
+        fail(table, index);
         out_text("cursor at row ");
         out_number(row);
         out_text(", column ");
@@ -274,7 +203,7 @@ void run_screen_case(uint16_t index) {
         out_number(c.cursor_column);
         end_line();
     } else {
-        pass(screen_table_cells, index);
+        pass(table, index);
     }
     out_text("output ");
     out_number(index);
@@ -288,6 +217,7 @@ void run_screen_case(uint16_t index) {
 // ---- Boxes --------------------------------------------------------------------------------------
 
 void run_box_case(uint16_t index) {
+    const char* table = screen_tables[screen_table_boxes].name;
     const DialogueCase& c = dialogue_cases[index];
     prepare_screen(0);
     int known = c.before ? run_screen_steps(c.before) : 1;
@@ -296,11 +226,11 @@ void run_box_case(uint16_t index) {
     ExpectedCell expected;
     uint16_t found;
     if (!known)
-        fail_text(screen_table_boxes, index, "a step of no known kind");
+        fail_text(table, index, "a step of no known kind");
     else if (first_wrong_cell(c.cells, &expected, &found))
-        fail_cell(screen_table_boxes, index, expected, found);
+        fail_cell(table, index, expected, found);
     else
-        pass(screen_table_boxes, index);
+        pass(table, index);
 }
 
 int same_box(BoxFrame shown, const ExpectedBox& expected) {
@@ -321,6 +251,7 @@ void out_box(int16_t row, int16_t column, int16_t width, int16_t height) {
 
 // The boxes of the animation one by one: each as the table has it, then the final box.
 void run_explode_case(uint16_t index) {
+    const char* table = screen_tables[screen_table_explode].name;
     const ExplodeCase& c = explode_cases[index];
     BoxFrame final_box = {c.final_box.row, c.final_box.column, c.final_box.width,
                           c.final_box.height};
@@ -330,7 +261,7 @@ void run_explode_case(uint16_t index) {
         const ExpectedBox& expected = n < c.count ? c.frames[n] : c.final_box;
         int last = same_box(shown, c.final_box);
         if (same_box(shown, expected) && last == (n == c.count)) continue;
-        fail(screen_table_explode, index);
+        fail(table, index);
         out_text("box ");
         out_number(n + 1);
         out_text(" at ");
@@ -342,25 +273,27 @@ void run_explode_case(uint16_t index) {
         end_line();
         return;
     }
-    pass(screen_table_explode, index);
+    pass(table, index);
 }
 
 // ---- Wipes --------------------------------------------------------------------------------------
 
 void run_wipe_case(uint16_t index) {
+    const char* table = screen_tables[screen_table_wipe].name;
     const WipeCase& c = wipe_cases[index];
-    if (!prepare_screen(c.monochrome)) return skip(screen_table_wipe, index, "no monochrome mode");
+    if (!prepare_screen(c.monochrome)) return skip(table, index, "no monochrome mode");
     run_screen_steps(wipe_prefill_steps);
     wipe_screen(c.colour);
     ExpectedCell expected;
     uint16_t found;
     if (first_wrong_wipe_cell([](int, int) { return 1; }, c.attribute, &expected, &found))
-        fail_cell(screen_table_wipe, index, expected, found);
+        fail_cell(table, index, expected, found);
     else
-        pass(screen_table_wipe, index);
+        pass(table, index);
 }
 
 void run_wipe_pattern_case(uint16_t index) {
+    const char* table = screen_tables[screen_table_pattern].name;
     const WipePatternCase& c = wipe_pattern_cases[index];
     prepare_screen(0);
     run_screen_steps(wipe_prefill_steps);
@@ -369,9 +302,9 @@ void run_wipe_pattern_case(uint16_t index) {
     uint16_t found;
     auto reached = [&c](int row, int column) { return wipe_pattern_reached(c, row, column); };
     if (first_wrong_wipe_cell(reached, wipe_pattern_attribute, &expected, &found))
-        fail_cell(screen_table_pattern, index, expected, found);
+        fail_cell(table, index, expected, found);
     else
-        pass(screen_table_pattern, index);
+        pass(table, index);
 }
 
 // ---- Tones --------------------------------------------------------------------------------------
@@ -379,8 +312,8 @@ void run_wipe_pattern_case(uint16_t index) {
 // What a tone or a tune left behind, against what it should have: the speaker port as it was
 // before, the ticks of its length (one more when the counter moved on between a reading here and
 // the first or next one of play_tone), and the last note in timer channel 2.
-void check_sound(ScreenTableId table, uint16_t index, uint8_t before, uint32_t ticks,
-                 uint32_t length, uint16_t divisor) {
+void check_sound(const char* table, uint16_t index, uint8_t before, uint32_t ticks, uint32_t length,
+                 uint16_t divisor) {
     uint8_t after = static_cast<uint8_t>(speaker_control() & speaker_port_bits);
     uint8_t status = timer2_status();
     uint16_t top = timer2_top();
@@ -439,7 +372,7 @@ void run_tune_case(uint16_t index) {
     uint32_t start = clock_ticks(&midnight);
     play_tune_case(t);
     uint32_t ticks = ticks_since(start);
-    check_sound(screen_table_tune, index, before, ticks, length,
+    check_sound(screen_tables[screen_table_tune].name, index, before, ticks, length,
                 tone_divisor(t.tones[t.count - 1].frequency));
 }
 
@@ -450,7 +383,7 @@ void run_tone_case(uint16_t index) {
     uint32_t start = clock_ticks(&midnight);
     play_tone(c.frequency, c.ticks);
     uint32_t ticks = ticks_since(start);
-    check_sound(screen_table_tone, index, before, ticks, c.tone.ticks,
+    check_sound(screen_tables[screen_table_tone].name, index, before, ticks, c.tone.ticks,
                 tone_divisor(c.tone.frequency));
 }
 

@@ -13,20 +13,13 @@
 #include "services/system/strings.h"
 #include "services/system/text_file.h"
 #include "tests/dos/dos_tables.h"
+#include "tests/dos/result_file.h"
 
 namespace {
 
-uint16_t results;
 uint16_t failures;
 
 // ---- Writing results ----------------------------------------------------------------------------
-
-uint16_t length_of(const char* text) {
-    uint16_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
 
 bool same_text(const char* a, const char* b) {
     uint16_t i = 0;
@@ -35,85 +28,27 @@ bool same_text(const char* a, const char* b) {
     return a[i] == b[i];
 }
 
-void out(const char* text, uint16_t length) {
-    uint16_t done;
-    dos_write_file(results, text, length, &done);
-}
-
-void out_text(const char* text) {
-    out(text, length_of(text));
-}
-
-void out_number(int32_t value) {
-    char digits[12];
-    uint16_t n = 0;
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : value;
-    do {
-        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) digits[sizeof digits - 1 - n++] = '-';
-    out(digits + sizeof digits - n, n);
-}
-
-// A text in quotes, with quotes, backslashes and bytes outside printable ASCII as \xHH.
-void out_quoted(const char* text) {
-    static const char hex[] = "0123456789ABCDEF";
-    out("\"", 1);
-    if (!text) {
-        out_text("(none)");
-    } else {
-        for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
-            if (*c < 0x20 || *c >= 0x7F || *c == '"' || *c == '\\') {
-                char escape[4] = {'\\', 'x', hex[*c >> 4], hex[*c & 15]};
-                out(escape, 4);
-            } else {
-                out(reinterpret_cast<const char*>(c), 1);
-            }
-        }
-    }
-    out("\"", 1);
-}
-
-void begin(DosTableId table, uint16_t index) {
-    out_text(dos_tables[table].name);
-    out(" ", 1);
-    out_number(index);
-}
-
-void pass(DosTableId table, uint16_t index) {
-    begin(table, index);
-    out_text(" ok\r\n");
-}
-
-void skip(DosTableId table, uint16_t index, const char* why) {
-    begin(table, index);
-    out_text(" skip ");
-    out_text(why);
-    out_text("\r\n");
-}
-
 void check_text(DosTableId table, uint16_t index, const char* expected, const char* got) {
     bool same = expected && got ? same_text(expected, got) : expected == got;
-    if (same) return pass(table, index);
+    if (same) return pass(dos_tables[table].name, index);
     ++failures;
-    begin(table, index);
-    out_text(" FAIL expected ");
+    fail(dos_tables[table].name, index);
+    out_text("expected ");
     out_quoted(expected);
     out_text(" got ");
     out_quoted(got);
-    out_text("\r\n");
+    end_line();
 }
 
 void check_number(DosTableId table, uint16_t index, int32_t expected, int32_t got) {
-    if (expected == got) return pass(table, index);
+    if (expected == got) return pass(dos_tables[table].name, index);
     ++failures;
-    begin(table, index);
-    out_text(" FAIL expected ");
+    fail(dos_tables[table].name, index);
+    out_text("expected ");
     out_number(expected);
     out_text(" got ");
     out_number(got);
-    out_text("\r\n");
+    end_line();
 }
 
 void check_true(DosTableId table, uint16_t index, bool holds, const char* what) {
@@ -284,7 +219,8 @@ void run_setup_checks() {
         for (const char* const* entry = table; *entry; ++entry, ++index) {
             const char* value = entry_value(*entry);
             if (!*value) {
-                skip(table_setup, index, "SET cannot make a variable with an empty value");
+                skip(dos_tables[table_setup].name, index,
+                     "SET cannot make a variable with an empty value");
                 continue;
             }
             StringValue name;
@@ -299,7 +235,7 @@ void run_env_cases() {
     for (uint16_t i = 0; i < count_of(env_cases); ++i) {
         const EnvCase& c = env_cases[i];
         if (c.value && !*c.value) {
-            skip(table_env, i, "SET cannot make a variable with an empty value");
+            skip(dos_tables[table_env].name, i, "SET cannot make a variable with an empty value");
             continue;
         }
         check_text(table_env, i, c.value, find_env(c.name));
@@ -337,7 +273,7 @@ void run_date_cases() {
             check_number(table_pack, i, d.year * 10000 + d.month * 100 + d.day,
                          date_year(value) * 10000 + date_month(value) * 100 + date_day(value));
     }
-    pass(table_ordered, 0);
+    pass(dos_tables[table_ordered].name, 0);
     for (uint16_t i = 1; i < count_of(ordered_dates); ++i)
         check_true(table_ordered, i, date_of(ordered_dates[i - 1]) < date_of(ordered_dates[i]),
                    "increasing");
@@ -438,7 +374,7 @@ void run_read_cases() {
         if (expected)
             check_text(table_read, i, expected, got);
         else
-            pass(table_read, i);
+            pass(dos_tables[table_read].name, i);
     }
 }
 
