@@ -4,12 +4,46 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+// A file that holds the keys, open at its start and already unlinked; -1 when it cannot be made.
+int key_file(const std::string& keys) {
+    char path[] = "/tmp/run_program_keysXXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return -1;
+    unlink(path);
+    if (write(fd, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()) ||
+        lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::vector<std::string>& settings, const std::string& directory) {
+                       const std::vector<std::string>& settings, const std::string& directory,
+                       const std::string* keys) {
+    int key_fd = keys ? key_file(*keys) : -1;
+    if (keys && key_fd < 0) return {"", -1};
     int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return {"", -1};
+    if (pipe(pipe_fds) != 0) {
+        if (key_fd >= 0) close(key_fd);
+        return {"", -1};
+    }
     pid_t pid = fork();
+    if (pid < 0) {
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        if (key_fd >= 0) close(key_fd);
+        return {"", -1};
+    }
     if (pid == 0) {
+        if (key_fd >= 0) {
+            dup2(key_fd, STDIN_FILENO);
+            close(key_fd);
+        }
         dup2(pipe_fds[1], STDOUT_FILENO);
         close(pipe_fds[0]);
         close(pipe_fds[1]);
@@ -25,6 +59,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
         _exit(127);
     }
     close(pipe_fds[1]);
+    if (key_fd >= 0) close(key_fd);
     ProgramRun run{"", -1};
     char buffer[4096];
     ssize_t n;

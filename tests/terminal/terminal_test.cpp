@@ -2,17 +2,17 @@
 // drawn, keys typed arriving as DOS key codes, the terminal given back in good order however the
 // program ends, and the final screen left standing. Headless: nothing drawn, the screen dump,
 // piped keys, and the monochrome, fast clock and tone settings.
+#include "tests/programs/run_program.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -49,48 +49,13 @@ std::string output_of(const std::string& command) {
     return out;
 }
 
-struct DemoRun {
-    std::string output; // standard output
-    int exit_code;      // -1 when it did not end normally
-};
-
-// Runs a program headless: keys from a file as standard input, settings added to the environment.
-DemoRun run_headless(const std::string& program, const std::string& keys,
-                     const std::vector<std::string>& settings) {
-    char key_path[] = "/tmp/demo_keysXXXXXX";
-    int key_fd = mkstemp(key_path);
-    if (key_fd < 0 || write(key_fd, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-        return {"", -1};
-    lseek(key_fd, 0, SEEK_SET);
-    int out[2];
-    if (pipe(out) != 0) return {"", -1};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(key_fd, STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        for (const std::string& s : settings)
-            putenv(const_cast<char*>(s.c_str()));
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    close(key_fd);
-    unlink(key_path);
-    DemoRun run{"", -1};
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        run.output.append(buffer, n);
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    return run;
+// Runs a program headless: the keys as its standard input, settings added to the environment.
+ProgramRun run_headless(const std::string& program, const std::string& keys,
+                        const std::vector<std::string>& settings) {
+    return run_program(program, {}, settings, "", &keys);
 }
 
-DemoRun run_demo(const std::string& keys, const std::vector<std::string>& settings) {
+ProgramRun run_demo(const std::string& keys, const std::vector<std::string>& settings) {
     return run_headless(demo, keys, settings);
 }
 
@@ -353,7 +318,7 @@ TEST_F(InTerminal, TerminationSignalsRestoreTheTerminal) {
 TEST(Headless, DrawsNothingAndDumpsTheFinalScreen) {
     ScratchFile dump;
     // Piped keys are the bytes as they stand: 0 and 48h is the Up arrow.
-    DemoRun run = run_demo(std::string("\0\x48q", 3), {"DOSHOST_SCREEN_DUMP=" + dump.path()});
+    ProgramRun run = run_demo(std::string("\0\x48q", 3), {"DOSHOST_SCREEN_DUMP=" + dump.path()});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, "");
     std::vector<std::string> lines = lines_of(file_text(dump.path()));
@@ -371,7 +336,7 @@ TEST(Headless, DrawsNothingAndDumpsTheFinalScreen) {
 
 TEST(Headless, MessageBoxShowsTheNewestLineAtItsFoot) {
     ScratchFile dump;
-    DemoRun run = run_demo(
+    ProgramRun run = run_demo(
         "tq", {"DOSHOST_FAST_CLOCK=1", "DOSHOST_SOUND=off", "DOSHOST_SCREEN_DUMP=" + dump.path()});
     EXPECT_EQ(run.exit_code, 0);
     std::vector<std::string> lines = lines_of(file_text(dump.path()));
@@ -383,7 +348,7 @@ TEST(Headless, MessageBoxShowsTheNewestLineAtItsFoot) {
 TEST(Headless, AProgramThatNeverDrawsLeavesTheDumpOfTheOneThatDid) {
     ScratchFile dump;
     // Alone it dumps the blank screen it had.
-    DemoRun run = run_headless(quiet_program, "", {"DOSHOST_SCREEN_DUMP=" + dump.path()});
+    ProgramRun run = run_headless(quiet_program, "", {"DOSHOST_SCREEN_DUMP=" + dump.path()});
     EXPECT_EQ(run.output, "no error\r\n");
     std::vector<std::string> lines = lines_of(file_text(dump.path()));
     ASSERT_EQ(lines.size(), 51u);
@@ -407,7 +372,7 @@ TEST(Headless, NoMouseWithoutATerminal) {
 
 TEST(Headless, EndOfTheKeysEndsTheWaitWithEscape) {
     ScratchFile dump;
-    DemoRun run = run_demo("", {"DOSHOST_SCREEN_DUMP=" + dump.path()});
+    ProgramRun run = run_demo("", {"DOSHOST_SCREEN_DUMP=" + dump.path()});
     EXPECT_EQ(run.exit_code, 0);
     std::vector<std::string> lines = lines_of(file_text(dump.path()));
     ASSERT_EQ(lines.size(), 51u);
@@ -416,7 +381,7 @@ TEST(Headless, EndOfTheKeysEndsTheWaitWithEscape) {
 
 TEST(Headless, MonochromeSettingGivesModeSeven) {
     ScratchFile dump;
-    DemoRun run = run_demo("q", {"DOSHOST_MONO=1", "DOSHOST_SCREEN_DUMP=" + dump.path()});
+    ProgramRun run = run_demo("q", {"DOSHOST_MONO=1", "DOSHOST_SCREEN_DUMP=" + dump.path()});
     EXPECT_EQ(run.exit_code, 0);
     std::vector<std::string> lines = lines_of(file_text(dump.path()));
     ASSERT_EQ(lines.size(), 51u);
@@ -426,7 +391,7 @@ TEST(Headless, MonochromeSettingGivesModeSeven) {
 
 TEST(Headless, TonesGoToTheToneFileWithExactTicksOnTheFastClock) {
     ScratchFile tones;
-    DemoRun run = run_demo(
+    ProgramRun run = run_demo(
         "ttq", {"DOSHOST_FAST_CLOCK=1", "DOSHOST_SOUND=off", "DOSHOST_TONES=" + tones.path()});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(file_text(tones.path()), "723 2\n723 2\n");
