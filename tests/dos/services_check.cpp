@@ -17,8 +17,6 @@
 
 namespace {
 
-uint16_t failures;
-
 // ---- Writing results ----------------------------------------------------------------------------
 
 bool same_text(const char* a, const char* b) {
@@ -31,7 +29,6 @@ bool same_text(const char* a, const char* b) {
 void check_text(DosTableId table, uint16_t index, const char* expected, const char* got) {
     bool same = expected && got ? same_text(expected, got) : expected == got;
     if (same) return pass(dos_tables[table].name, index);
-    ++failures;
     fail(dos_tables[table].name, index);
     out_text("expected ");
     out_quoted(expected);
@@ -42,7 +39,6 @@ void check_text(DosTableId table, uint16_t index, const char* expected, const ch
 
 void check_number(DosTableId table, uint16_t index, int32_t expected, int32_t got) {
     if (expected == got) return pass(dos_tables[table].name, index);
-    ++failures;
     fail(dos_tables[table].name, index);
     out_text("expected ");
     out_number(expected);
