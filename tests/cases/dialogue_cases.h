@@ -206,6 +206,32 @@ constexpr CellRun no_shadow_cells[] = {
     {14, 1, 22, 0x07, " "},   {0, 0, 0, 0, nullptr},
 };
 
+// Shadows at the edges: a shadow is drawn when the box ends above the bottom row and, on the
+// right, before the last column, or, on the left, with two columns to spare; otherwise it is not.
+constexpr DialogueStep shadow_edge_steps[] = {
+    {box_scheme, nullptr, STILL_SCHEME(2, 0, 0)},
+    {box_titled, "", {1, 60, 20, 4, 2}},  // would reach column 81
+    {box_titled, "", {10, 59, 20, 4, 2}}, // reaches column 80
+    {box_titled, "", {21, 1, 20, 4, 2}},  // ends on row 24
+    {box_titled, "", {22, 30, 20, 4, 2}}, // ends on the bottom row
+    {box_scheme, nullptr, STILL_SCHEME(3, 0, 0)},
+    {box_titled, "", {1, 3, 10, 4, 2}},   // starts at column 3
+    {box_titled, "", {21, 58, 10, 4, 2}}, // ends on row 24
+    {box_titled, "", {22, 72, 8, 4, 2}},  // ends on the bottom row
+    {box_end, nullptr, {}},
+};
+constexpr CellRun shadow_edge_cells[] = {
+    {2, 80, 1, 0x07, " "},   {4, 80, 1, 0x07, " "},   {5, 60, 21, 0x07, " "},
+    {10, 79, 2, 0x07, " "},  {11, 79, 2, 0x00, " "},  {13, 79, 2, 0x00, " "},
+    {14, 60, 1, 0x07, " "},  {14, 61, 20, 0x00, " "}, {21, 21, 2, 0x07, " "},
+    {22, 21, 2, 0x00, " "},  {25, 1, 2, 0x07, " "},   {25, 3, 20, 0x00, " "},
+    {23, 50, 2, 0x07, " "},  {25, 50, 2, 0x07, " "},  {1, 1, 2, 0x07, " "},
+    {2, 1, 2, 0x00, " "},    {4, 1, 2, 0x00, " "},    {5, 1, 10, 0x00, " "},
+    {5, 11, 2, 0x07, " "},   {21, 56, 2, 0x07, " "},  {22, 56, 2, 0x00, " "},
+    {25, 56, 10, 0x00, " "}, {25, 66, 2, 0x07, " "},  {23, 70, 2, 0x07, " "},
+    {25, 70, 2, 0x07, " "},  {0, 0, 0, 0, nullptr},
+};
+
 constexpr ScreenStep prefill_steps[] = {
     {step_fill_cells, "x", {2, 4, 25, 80, 1, 1}},
     {step_end, nullptr, {}},
@@ -273,6 +299,7 @@ constexpr DialogueCase dialogue_cases[] = {
     {"shadow_right", nullptr, shadow_right_steps, shadow_right_cells},
     {"shadow_left", nullptr, shadow_left_steps, shadow_left_cells},
     {"shadow_off_screen", nullptr, no_shadow_steps, no_shadow_cells},
+    {"shadow_edges", nullptr, shadow_edge_steps, shadow_edge_cells},
     {"interior", prefill_steps, interior_steps, interior_cells},
     {"styles", nullptr, style_steps, style_cells},
     {"title_centring", nullptr, title_steps, title_cells},

@@ -100,6 +100,7 @@ constexpr ScreenStep not_a_tag_steps[] = {
     {step_line, "<BRIGHT  GREEN>two blanks", {}},
     {step_line, "<~RED>x", {}},
     {step_line, "a~~b ~65~66 ~~<RED>c", {}},
+    {step_line, "<~<RED>x", {}}, // the "~" after a failed "<" is written as it stands
     {step_end, nullptr, {}},
 };
 constexpr CellRun not_a_tag_cells[] = {
@@ -112,6 +113,8 @@ constexpr CellRun not_a_tag_cells[] = {
     {7, 1, 0, 0x07, "<BRIGHT  GREEN>two blanks"},
     {8, 1, 1, 0x04, "x"}, // the expansion drops the tilde before R: a tag after all
     {9, 1, 0, 0x07, "a~b AB <RED>c"},
+    {10, 1, 0, 0x07, "<~"},
+    {10, 3, 1, 0x04, "x"},
     {0, 0, 0, 0, nullptr},
 };
 
@@ -376,7 +379,7 @@ constexpr ScreenCase screen_cases[] = {
     {"red_line", 0, red_line_steps, red_line_cells, 3, 1, nullptr},
     {"two_colours", 0, two_colours_steps, two_colours_cells, 2, 1, nullptr},
     {"yellow_any_case", 0, yellow_steps, yellow_cells, 6, 1, nullptr},
-    {"not_a_tag", 0, not_a_tag_steps, not_a_tag_cells, 10, 1, nullptr},
+    {"not_a_tag", 0, not_a_tag_steps, not_a_tag_cells, 11, 1, nullptr},
     {"colour_words", 0, colour_word_steps, colour_word_cells, 23, 1, nullptr},
     {"colour_words_mono", 1, colour_word_steps, colour_word_mono_cells, 23, 1, nullptr},
     {"colour_lasts_the_line", 0, colour_lasts_steps, colour_lasts_cells, 2, 3, nullptr},
