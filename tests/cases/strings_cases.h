@@ -162,6 +162,9 @@ inline constexpr RemoveCase remove_cases[] = {
     {"ab", "abc", "ab"},
     {"run %1 now", "ALPHA ", "run now"},
     {"%PATH%", ";c:\\bin", "C:\\DOS"},
+    // Both pieces pass through one more expansion; a text without the pattern does not.
+    {"~~65x~~66", "x", "AB"},
+    {"~~65", "x", "~65"},
 };
 
 struct CompareCase {

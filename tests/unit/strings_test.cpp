@@ -179,6 +179,16 @@ TEST_F(StringsTest, Upcase) {
     EXPECT_STREQ(same, "*WEEKLY");
 }
 
+TEST_F(StringsTest, UpcaseCutsTheSourceBeforeExpandingIt) {
+    // Cut to 121 first, the doubled tilde loses its second half and the lone tilde at the end
+    // gives nothing; expanded whole, it would give one tilde.
+    StringValue destination;
+    upcase(destination, (std::string(120, 'x') + "~~").c_str());
+    EXPECT_EQ(std::string(destination), std::string(120, 'X'));
+    upcase(destination, (std::string(119, 'x') + "%%yz").c_str());
+    EXPECT_EQ(std::string(destination), std::string(119, 'X'));
+}
+
 TEST_F(StringsTest, RemoveText) {
     for (const RemoveCase& c : remove_cases) {
         SCOPED_TRACE(std::string("'") + c.pattern + "' from '" + c.source + "'");
