@@ -29,14 +29,17 @@ inline constexpr DateTextCase text_to_date_cases[] = {
     {"02.29.2100", {2100, 2, 29}},  {"12-31-1994 trailing words", {1994, 12, 31}},
 };
 
-// Texts that are no full date: the parts present land in their fields, missing ones are 0.
+// Texts that are no full date: the parts present land in their fields, missing ones are 0. A
+// one-digit month needs a "-" right after it: "1/" is read as a two-character month and the
+// day then starts at the "/".
 struct ShortDateCase {
     const char* text;
     int16_t month, day;
 };
 
 inline constexpr ShortDateCase short_date_cases[] = {
-    {"", 0, 0}, {"1", 1, 0}, {"1-", 1, 0}, {"12", 12, 0}, {"12-3", 12, 3}, {"12-31-", 12, 31}};
+    {"", 0, 0},      {"1", 1, 0},        {"1-", 1, 0},      {"12", 12, 0},
+    {"12-3", 12, 3}, {"12-31-", 12, 31}, {"1/5/1995", 1, 0}};
 
 inline constexpr DateTextCase date_to_text_cases[] = {{"12-31-1994", {1994, 12, 31}},
                                                       {"01-05-1995", {1995, 1, 5}},
