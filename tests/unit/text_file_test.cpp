@@ -228,6 +228,46 @@ TEST_F(TextFiles, ModesUpdateAndAppend) {
     EXPECT_EQ(get("log.txt"), "");
 }
 
+TEST_F(TextFiles, ModeTextWithoutWROrPlusCreatesAFileThatCannotBeWritten) {
+    for (const char* mode : {"a", "", "xy"}) {
+        SCOPED_TRACE(std::string("mode '") + mode + "'");
+        put("old.txt", "KEEP?\r\n");
+        TextFile file{};
+        ASSERT_EQ(open_text_file("OLD.TXT", mode, &file), 1);
+        EXPECT_EQ(file.mode, 0x0000);
+        EXPECT_EQ(file.size, 0u);
+        EXPECT_EQ(at_end_of_file(&file), 1);
+        EXPECT_EQ(write_text(1, "NEW", 128, &file), 0);
+        close_text_file(&file);
+        EXPECT_EQ(get("old.txt"), "");
+        ASSERT_EQ(open_text_file("MADE.TXT", mode, &file), 1);
+        close_text_file(&file);
+        EXPECT_TRUE(exists("MADE.TXT"));
+        std::filesystem::remove(path("MADE.TXT"));
+    }
+}
+
+TEST_F(TextFiles, WrittenTextsAreCutAtTheirLimits) {
+    const std::string long_text = pattern_line(125);
+    const std::string value(200, 'v');
+    const std::string entry = "LONG=" + value;
+    const char* entries[] = {entry.c_str(), nullptr};
+    host_set_environment(entries);
+    TextFile file{};
+    ASSERT_EQ(open_text_file("CUT.TXT", "w", &file), 1);
+    // Copied as is, a text keeps at most 121 characters whatever the maximum above that.
+    EXPECT_EQ(write_text(0, long_text.c_str(), 127, &file), 121);
+    EXPECT_EQ(write_text(0, long_text.c_str(), 122, &file), 121);
+    EXPECT_EQ(write_text(0, long_text.c_str(), 120, &file), 120);
+    // Expanded, a text may hold 128 characters.
+    EXPECT_EQ(write_text(0, "%LONG%%LONG%", 128, &file), 128);
+    EXPECT_EQ(write_text(1, "%LONG%%LONG%", 128, &file), 130);
+    close_text_file(&file);
+    EXPECT_EQ(get("CUT.TXT"), long_text.substr(0, 121) + long_text.substr(0, 121) +
+                                  long_text.substr(0, 120) + std::string(128, 'v') +
+                                  std::string(128, 'v') + "\r\n");
+}
+
 TEST_F(TextFiles, NameIsExpandedAndFoundRegardlessOfCase) {
     put("Control.Txt", "*DISK C\r\n");
     host_set_command_tail(" control.txt");
