@@ -29,6 +29,9 @@ void host_set_monochrome(int on);
 void host_set_fast_clock(int on);
 // Sets the tick counter (ticks since midnight), for waits across midnight.
 void host_set_clock(uint32_t ticks);
+// Calls observer at every reading of the tick counter, so that a test can look at the screen
+// while a wait paces an animation; nullptr ends it.
+void host_set_clock_observer(void (*observer)());
 // Queues keys as the DOS console would return them (an extended key is 0, then its scan code).
 void host_push_keys(const uint8_t* keys, int count);
 // The tones sounded since the last host_clear_tones.

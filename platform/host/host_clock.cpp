@@ -22,6 +22,9 @@ uint32_t set_value = 0;
 timespec set_time = {};
 uint64_t set_days_seen = 0;
 
+// Called at every reading of the counter (tests), or nullptr.
+void (*clock_observer)() = nullptr;
+
 bool have_reading = false;
 long last_date = 0; // the local date of the last reading of the real clock
 uint32_t last_reading = 0;
@@ -110,7 +113,12 @@ uint32_t clock_ticks(int* midnight) {
     last_reading = ticks;
     host_speaker_clock_reading(ticks);
     host_keyboard_clock_read();
+    if (clock_observer) clock_observer();
     return ticks;
+}
+
+void host_set_clock_observer(void (*observer)()) {
+    clock_observer = observer;
 }
 
 void host_set_fast_clock(int on) {

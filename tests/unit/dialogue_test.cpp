@@ -75,6 +75,48 @@ TEST_F(Dialogue, TheMessageBoxGrowsInFourPicturesOneTickApart) {
     EXPECT_EQ(after - before - 1, 3u * 2u);
 }
 
+// What a picture of the growing box puts in a cell of its rectangle, in the scheduler's scheme.
+uint16_t picture_cell(const ExpectedBox& b, int row, int column) {
+    int bottom = b.row + b.height - 1;
+    int right = b.column + b.width - 1;
+    uint8_t part;
+    if (row == b.row)
+        part = column == b.column ? frame_top_left : column == right ? frame_top_right : frame_top;
+    else if (row == bottom)
+        part = column == b.column ? frame_bottom_left
+               : column == right  ? frame_bottom_right
+                                  : frame_bottom;
+    else if (column == b.column)
+        part = frame_left;
+    else if (column == right)
+        part = frame_right;
+    else
+        return ' ' | 0x77 << 8;
+    return static_cast<uint16_t>(frame_character(4, part) | 0x74 << 8);
+}
+
+TEST_F(Dialogue, EachPauseOfTheGrowingBoxShowsTheNextPicture) {
+    set_dialogue_scheme(15, 4, 0, 7, 15, 0, 4, 7, 4, 0, 1, 0, 1);
+    std::vector<std::vector<uint16_t>> screens =
+        screens_during([] { open_message_box("Message box...", 18, 10, 60, 8); });
+    const ExplodeCase& c = explode_cases[0];
+    // The last picture before the final box needs no pause: the final box follows at once.
+    ASSERT_EQ(static_cast<int>(screens.size()), c.count - 1);
+    for (int k = 0; k < c.count - 1; ++k) {
+        const ExpectedBox& b = c.frames[k];
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                // Each picture covers the ones before it, so the rest of the screen is blank.
+                int inside = row >= b.row && row < b.row + b.height && column >= b.column &&
+                             column < b.column + b.width;
+                uint16_t expected = inside ? picture_cell(b, row, column) : ' ' | 0x07 << 8;
+                ASSERT_EQ(screens[k][(row - 1) * 80 + column - 1], expected)
+                    << "picture " << k + 1 << ": row " << row << ", column " << column;
+            }
+        }
+    }
+}
+
 TEST_F(Dialogue, ABoxThatDoesNotGrowWaitsForNothing) {
     set_dialogue_scheme(15, 4, 0, 7, 15, 0, 4, 7, 4, 0, 1, 0, 0);
     int midnight = 0;

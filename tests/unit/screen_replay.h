@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // The machine every screen case starts from: a blank screen, the cursor at the top left.
 inline void prepare_screen(int monochrome) {
@@ -26,6 +28,33 @@ inline std::string screen_text(int row, int column, int count) {
     for (int i = 0; i < count; ++i)
         text += static_cast<char>(screen_cell(row, column + i) & 0xFF);
     return text;
+}
+
+// All cells of the 80 x 25 screen, row by row.
+inline std::vector<uint16_t> whole_screen() {
+    std::vector<uint16_t> cells;
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            cells.push_back(screen_cell(row, column));
+    return cells;
+}
+
+inline std::vector<std::vector<uint16_t>>& screens_seen() {
+    static std::vector<std::vector<uint16_t>> screens;
+    return screens;
+}
+
+// The screens that the readings of the tick counter during a call found, each change once and in
+// order: what every pause of an animation showed.
+inline std::vector<std::vector<uint16_t>> screens_during(const std::function<void()>& call) {
+    screens_seen().clear();
+    host_set_clock_observer([] {
+        std::vector<uint16_t> now = whole_screen();
+        if (screens_seen().empty() || screens_seen().back() != now) screens_seen().push_back(now);
+    });
+    call();
+    host_set_clock_observer(nullptr);
+    return screens_seen();
 }
 
 inline void run_screen_steps_checked(const ScreenStep* steps) {

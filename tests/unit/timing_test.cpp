@@ -185,6 +185,23 @@ TEST_F(Wipe, ClosesInFromTopAndBottomOddColumnsFirst) {
     }
 }
 
+TEST_F(Wipe, EachPauseShowsOneMoreStepOddColumnsFirst) {
+    std::vector<std::vector<uint16_t>> screens = screens_during([] { wipe_screen(1); });
+    ASSERT_EQ(screens.size(), 26u) << "one picture per step";
+    for (int16_t k = 1; k <= 26; ++k) {
+        WipePatternCase c =
+            k <= 13 ? WipePatternCase{k, 0} : WipePatternCase{13, static_cast<int16_t>(k - 13)};
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                ASSERT_EQ(screens[k - 1][(row - 1) * 80 + column - 1],
+                          wipe_expected_cell(wipe_pattern_reached(c, row, column),
+                                             wipe_pattern_attribute))
+                    << "pause " << k << ": row " << row << ", column " << column;
+            }
+        }
+    }
+}
+
 TEST_F(Wipe, PausesOneTickAfterEachOf26Steps) {
     uint32_t pause = readings([] { wait_ticks_or_key(1); });
     uint32_t wipe = readings([] { wipe_screen(1); });
