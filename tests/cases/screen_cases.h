@@ -346,9 +346,11 @@ constexpr CellRun mono_box_cells[] = {
     {0, 0, 0, 0, nullptr},
 };
 
-// fill_cells stores the first character of its text; cursor and colours stay as they were, and
-// cells beyond the right edge are not wrapped onto the next row.
+// fill_cells stores the first character of its text without the blink of text output; cursor
+// and colours stay as they were, and cells beyond the right edge are not wrapped onto the next
+// row.
 constexpr ScreenStep fill_steps[] = {
+    {step_tagged, "<BLINK>", {}},
     {step_fill_cells, "#xyz", {15, 1, 2, 3, 78, 24}},
     {step_fill_cells, "+", {0, 2, 1, 4, 79, 1}},
     {step_tagged, "A", {}},
@@ -356,7 +358,7 @@ constexpr ScreenStep fill_steps[] = {
 };
 constexpr CellRun fill_cells_cells[] = {
     {24, 77, 1, 0x07, " "}, {24, 78, 3, 0x1F, "#"}, {25, 78, 3, 0x1F, "#"}, {1, 79, 2, 0x20, "+"},
-    {2, 1, 2, 0x07, " "},   {1, 1, 1, 0x07, "A"},   {0, 0, 0, 0, nullptr},
+    {2, 1, 2, 0x07, " "},   {1, 1, 1, 0x87, "A"},   {0, 0, 0, 0, nullptr},
 };
 
 // ---- The DOS console ---------------------------------------------------------------------------
