@@ -52,18 +52,27 @@ uint8_t video_columns() {
     return far_byte(bios_data, bios_columns);
 }
 
-void video_get_cursor(uint8_t* row, uint8_t* column) {
+namespace {
+
+// The cursor of page 0 (int 10h 03h): *shape gets CX (start and end line), *place DX (row, column).
+void read_cursor(uint16_t* shape, uint16_t* place) {
     uint16_t ax;
-    uint16_t cx;
-    uint16_t dx;
     asm volatile("pushl %%ebp\n\t"
                  "int $0x10\n\t"
                  "popl %%ebp"
-                 : "=a"(ax), "=c"(cx), "=d"(dx)
+                 : "=a"(ax), "=c"(*shape), "=d"(*place)
                  : "0"(static_cast<uint16_t>(0x0300)), "b"(static_cast<uint16_t>(0))
                  : "memory", "cc");
-    *row = static_cast<uint8_t>(dx >> 8);
-    *column = static_cast<uint8_t>(dx);
+}
+
+} // namespace
+
+void video_get_cursor(uint8_t* row, uint8_t* column) {
+    uint16_t shape;
+    uint16_t place;
+    read_cursor(&shape, &place);
+    *row = static_cast<uint8_t>(place >> 8);
+    *column = static_cast<uint8_t>(place);
 }
 
 void video_set_cursor(uint8_t row, uint8_t column) {
@@ -78,16 +87,10 @@ void video_set_cursor(uint8_t row, uint8_t column) {
 }
 
 uint16_t video_cursor_shape() {
-    uint16_t ax;
-    uint16_t cx;
-    uint16_t dx;
-    asm volatile("pushl %%ebp\n\t"
-                 "int $0x10\n\t"
-                 "popl %%ebp"
-                 : "=a"(ax), "=c"(cx), "=d"(dx)
-                 : "0"(static_cast<uint16_t>(0x0300)), "b"(static_cast<uint16_t>(0))
-                 : "memory", "cc");
-    return cx;
+    uint16_t shape;
+    uint16_t place;
+    read_cursor(&shape, &place);
+    return shape;
 }
 
 void video_set_cursor_shape(uint16_t shape) {
