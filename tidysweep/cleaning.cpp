@@ -118,8 +118,7 @@ int16_t cleaning_pass() {
             detect_screen();
             show_cleaner_banner();
         }
-        if (!cleaner.test_mode && erase_drive(string_element(cleaner.drive_list, n)) >= 0)
-            return 0;
+        if (!cleaner.test_mode && erase_drive(string_element(cleaner.drive_list, n)) >= 0) return 0;
     }
     select_drive(cleaner.start_drive);
     use_screen_output();

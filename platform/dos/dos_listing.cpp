@@ -10,12 +10,12 @@ constexpr uint16_t pattern_room = 80;
 
 // A listing's state as DOS keeps it.
 struct DosListing {
-    uint8_t reserved[21];      // DOS's own state of the search
-    uint8_t attributes;        // attribute bits of the entry found
-    uint16_t time;             // time of last writing
-    uint16_t date;             // date of last writing
-    uint32_t size;             // size in bytes
-    char name[13];             // "NAME.EXT" and a zero byte
+    uint8_t reserved[21];       // DOS's own state of the search
+    uint8_t attributes;         // attribute bits of the entry found
+    uint16_t time;              // time of last writing
+    uint16_t date;              // date of last writing
+    uint32_t size;              // size in bytes
+    char name[13];              // "NAME.EXT" and a zero byte
     char pattern[pattern_room]; // the directory with "\*.*", drive first
 } __attribute__((packed));
 static_assert(sizeof(DosListing) <= sizeof(DosDirectoryListing::state));

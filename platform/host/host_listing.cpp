@@ -20,10 +20,10 @@ namespace {
 
 // A listing's state as the host keeps it.
 struct HostListing {
-    DIR* directory;    // the open directory
-    dev_t device;      // file system of the drive's root
-    uint64_t mount;    // mount of the drive's root
-    bool mount_known;  // the kernel told the mount
+    DIR* directory;   // the open directory
+    dev_t device;     // file system of the drive's root
+    uint64_t mount;   // mount of the drive's root
+    bool mount_known; // the kernel told the mount
 };
 static_assert(sizeof(HostListing) <= sizeof(DosDirectoryListing::state));
 static_assert(alignof(HostListing) <= 8);
@@ -66,8 +66,7 @@ uint16_t start_listing(int fd, const HostListing* drive, DosDirectoryListing* li
         close(fd);
         return dos_too_many_files;
     }
-    new (listing->state) HostListing{directory, drive->device, drive->mount,
-                                                           drive->mount_known};
+    new (listing->state) HostListing{directory, drive->device, drive->mount, drive->mount_known};
     return dos_list_next(listing, entry);
 }
 

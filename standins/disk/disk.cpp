@@ -257,10 +257,10 @@ void look_at(DosDirectoryListing* listing, uint16_t depth) {
     int matches = extension_matches(entry.name);
     if (entry.kind == entry_file && !matches) return;
     if (!safe_name(entry.name)) {
-        if (entry.kind == entry_file) remark("LEFT OUT, A NAME A BATCH LINE CANNOT CARRY",
-                                             entry.name, 1);
-        if (entry.kind == entry_directory) remark("NOT SEARCHED, A NAME A BATCH LINE CANNOT CARRY",
-                                                  entry.name, 1);
+        if (entry.kind == entry_file)
+            remark("LEFT OUT, A NAME A BATCH LINE CANNOT CARRY", entry.name, 1);
+        if (entry.kind == entry_directory)
+            remark("NOT SEARCHED, A NAME A BATCH LINE CANNOT CARRY", entry.name, 1);
         return;
     }
     switch (entry.kind) {
@@ -336,9 +336,12 @@ int read_command_tail() {
             ++i;
         } else if (c == '/') {
             char s = i + 1 < length ? upper(text[i + 1]) : 0;
-            if (s == 'T') tree = 1;
-            else if (s == 'B') batch = 1;
-            else return 0;
+            if (s == 'T')
+                tree = 1;
+            else if (s == 'B')
+                batch = 1;
+            else
+                return 0;
             i = static_cast<uint16_t>(i + 2);
         } else {
             if (patterns++ || c != '*' || i + 1 >= length || text[i + 1] != '.') return 0;
