@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, with apt-get, when it is missing. Needs root for that;
-# without root it names what is missing and fails.
+# without root it names what is missing and fails. apt's output is kept in a log; when a step fails,
+# its error lines are shown and the log is left in place.
 set -euo pipefail
 
 packages=(cmake make g++ libc6-dev-i386 pkg-config libgtest-dev libncurses-dev libasound2-dev dosbox faketime tmux
-          clang-format)
+          clang-format clang libclang-rt-14-dev sox alsa-utils bc)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -16,7 +17,31 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages: ${missing[*]}. Install them as root (apt-get install ${missing[*]})." >&2
   exit 1
 fi
+
+log=$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX")
+
+# Runs one apt-get step quietly; on failure shows apt's error lines (or its last lines when none is
+# marked as an error), keeps the log and stops.
+apt_step() {
+  if "$@" >>"$log" 2>&1; then
+    return 0
+  fi
+  echo "Failed: $*" >&2
+  # An "Err:" line is followed by its reason on the next line.
+  local errors
+  errors=$(awk '/^Err:/ { print; if (getline > 0) print; next }
+                /^(E:|W:)|dpkg: error|^Errors were encountered/' "$log")
+  if [ -n "$errors" ]; then
+    echo "$errors" >&2
+  else
+    tail -n 20 "$log" >&2
+  fi
+  echo "apt's whole output is in $log" >&2
+  exit 1
+}
+
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_step apt-get update -qq
+apt_step apt-get install -y -qq --no-install-recommends "${missing[@]}"
+rm -f "$log"
