@@ -10,7 +10,7 @@ struct ProgramRun {
 };
 
 // Runs program with args in directory (empty: the current one) and extra NAME=value settings
-// added to the environment; keys, when given, are the bytes of its standard input (else it
+// added to the environment (a NAME without "=" removes that variable); keys, when given, are the bytes of its standard input (else it
 // reads the caller's).
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& settings = {},
