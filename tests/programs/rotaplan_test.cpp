@@ -67,6 +67,19 @@ TEST(Scheduler, WorkedExample) {
     EXPECT_EQ(run.tones, concat(start_tune, end_tune));
 }
 
+const std::vector<ShownLine> worked_example_box = {
+    {" *DAILY PROCESSED!", "72"}, {" *WEEKLY PROCESSED!", "72"},    {" *MONTHLY PROCESSED!", "72"},
+    {" *DATE PROCESSED!", "72"},  {" *DATE RESET TO *OLD!!", "74"}, {" *END FOUND", "72"},
+    {" *PASS PROCESSED!", "72"}};
+
+TEST(Scheduler, WorkedExampleMessageBoxAsItStood) {
+    RunDirectory dir;
+    dir.put("ROTAPLAN.DAT", dos_lines(worked_example));
+    SchedulerRun run = run_scheduler(ROTAPLAN_TRACE, dir, "1995-01-10");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(compare_box_history(read_box_trace(dir.get("BOXTRACE.TXT")), worked_example_box), "");
+}
+
 // One data file on one date, and what the run makes of it.
 struct EdgeCase {
     const char* name;

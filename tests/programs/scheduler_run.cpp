@@ -89,3 +89,57 @@ std::string dos_lines(const std::string& text) {
     }
     return out;
 }
+
+std::vector<BoxPicture> read_box_trace(const std::string& text) {
+    std::vector<BoxPicture> trace;
+    for (std::string line : lines_of(text)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, 2, "> ") == 0) {
+            trace.push_back({line.substr(2), {}, {}});
+        } else if (!trace.empty() && line.size() > 59) {
+            trace.back().rows.push_back(line.substr(0, 58));
+            trace.back().attributes.push_back(line.substr(59));
+        }
+    }
+    return trace;
+}
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+std::string compare_box_history(const std::vector<BoxPicture>& trace,
+                                const std::vector<ShownLine>& shown) {
+    std::ostringstream faults;
+    if (trace.size() != shown.size())
+        faults << trace.size() << " pictures for " << shown.size() << " lines\n";
+    for (size_t k = 0; k < trace.size() && k < shown.size(); ++k) {
+        const BoxPicture& picture = trace[k];
+        if (picture.rows.size() != 6) {
+            faults << "picture " << k + 1 << " has " << picture.rows.size() << " rows\n";
+            continue;
+        }
+        for (size_t r = 0; r < 6; ++r) {
+            // Row 6 holds line k, row 5 line k - 1, and so on.
+            long index = static_cast<long>(k) - static_cast<long>(5 - r);
+            std::string want = index >= 0 ? trimmed(shown[index].text) : "";
+            std::string got = trimmed(picture.rows[r]);
+            if (got != want)
+                faults << "picture " << k + 1 << " row " << r + 1 << ": \"" << got
+                       << "\" instead of \"" << want << "\"\n";
+            if (index < 0 || want.empty()) continue;
+            size_t at = picture.rows[r].find_first_not_of(' ');
+            std::string attribute = picture.attributes[r].substr(2 * at, 2);
+            if (attribute != shown[index].attribute)
+                faults << "picture " << k + 1 << " row " << r + 1 << ": attribute " << attribute
+                       << " instead of " << shown[index].attribute << "\n";
+        }
+    }
+    return faults.str();
+}

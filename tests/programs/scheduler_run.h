@@ -33,3 +33,24 @@ SchedulerRun run_scheduler(const std::string& program, const RunDirectory& dir,
 
 // The text with every LF turned into CR LF.
 std::string dos_lines(const std::string& text);
+
+// The message box as a test build of the scheduler recorded it at one shown line.
+struct BoxPicture {
+    std::string line;                    // the line shown, as logged
+    std::vector<std::string> rows;       // the six text rows, top to bottom, 58 characters each
+    std::vector<std::string> attributes; // their attributes, two hex digits per cell
+};
+
+// The pictures of a BOXTRACE.TXT, in order.
+std::vector<BoxPicture> read_box_trace(const std::string& text);
+
+// A message line as the box shows it: its text and the attribute of its first visible character.
+struct ShownLine {
+    std::string text;
+    std::string attribute; // "72": green on light grey
+};
+
+// Empty when every picture k shows lines 1 to k of shown with the newest at the bottom (at most
+// six), blank rows above; otherwise what differs.
+std::string compare_box_history(const std::vector<BoxPicture>& trace,
+                                const std::vector<ShownLine>& shown);
