@@ -426,6 +426,24 @@ uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t ro
     return copy_out(r.path(), host_path, room);
 }
 
+uint16_t host_set_directory(const char* dos_name) {
+    Resolved r = resolve(dos_name);
+    if (r.error) return r.error;
+    if (r.device || !r.exists) return dos_path_not_found;
+    std::string path = r.path();
+    std::string rest;
+    Drive& drive = drives[r.drive];
+    if (!is_directory(path) || !below(drive.root, path, &rest)) return dos_path_not_found;
+    std::vector<std::string> parts = split_host(rest);
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "\\") + part;
+    if (text.size() > directory_room) return dos_path_not_found;
+    if (r.drive == current_drive && chdir(path.c_str()) != 0) return dos_path_not_found;
+    drive.current = parts;
+    return dos_ok;
+}
+
 int host_drive_setting(int index, char* entry, uint16_t room) {
     load_drives();
     for (int d = 0; d < drive_letters; ++d) {
