@@ -241,6 +241,15 @@ void mouse_read(uint16_t* x, uint16_t* y, uint16_t* buttons);
 // Moves the pointer to a position in pixels.
 void mouse_set_position(uint16_t x, uint16_t y);
 
+// ---- Unattended runs (Linux only; nothing to do on DOS) -------------------------------------------
+
+// Keeps a line the user was shown (without colour tags) where the log of an unattended start-up
+// collects it: on Linux standard error, when no terminal shows the screen. DOS drops it.
+void log_line(const char* text);
+// Keeps every later caller off the directory that holds the named file until this program ends;
+// 0 when another program holds it already. DOS runs one program at a time: always 1.
+int lock_directory_of(const char* name);
+
 // ---- The program ------------------------------------------------------------------------------
 
 // The program's own logic; each program defines it once. The platform's start-up calls it after
