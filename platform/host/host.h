@@ -52,6 +52,10 @@ uint16_t host_resolve_name(const char* dos_name, char* host_path, uint16_t room)
 // As host_resolve_name for a program file that must exist; a missing NAME.COM or NAME.EXE is
 // found as the executable host file NAME.
 uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t room);
+// Makes a directory the current one of its drive (int 21h 3Bh); when that drive is the current
+// one, the host's working directory follows, so that programs started from here begin there.
+// Returns a DOS error code (3 when the name is no directory of the drive).
+uint16_t host_set_directory(const char* dos_name);
 // Entry index of the settings a program started from this one needs to see the same drives
 // ("DOSHOST_DRIVE_<letter>=<dir>" for each drive, then "DOSHOST_START_DRIVE=<letter>", the
 // current one); 1 when written into entry, 0 past the last entry or when room is too small.

@@ -255,6 +255,27 @@ TEST_F(InTerminal, MouseReportsReachTheDriverInCells) {
     EXPECT_TRUE(session->wait_for("KEY 78 "));
 }
 
+TEST_F(InTerminal, AMenuAnswersKeysAndTheMouse) {
+    start_demo();
+    session->press("u");
+    ASSERT_TRUE(session->wait_for("WHICH OPTION DO YOU WANT?")) << session->screen();
+    ASSERT_TRUE(session->wait_for("MENU WAITING"));
+    session->press("Right");
+    session->press("Right");
+    session->press("Enter");
+    EXPECT_TRUE(session->wait_for("MENU ANSWER  3")) << session->screen();
+    session->press("u");
+    ASSERT_TRUE(session->wait_for("MENU WAITING"));
+    // The left button down on TWO and up again, as the terminal reports it.
+    session->type("\033[<0;39;13M");
+    session->type("\033[<0;39;13m");
+    EXPECT_TRUE(session->wait_for("MENU ANSWER  2")) << session->screen();
+    session->press("u");
+    ASSERT_TRUE(session->wait_for("MENU WAITING"));
+    session->press("Escape");
+    EXPECT_TRUE(session->wait_for("MENU ANSWER  0")) << session->screen();
+}
+
 TEST_F(InTerminal, MouseSettingOffMeansNoDriver) {
     start_demo("DOSHOST_MOUSE=off ");
     session->press("m");
