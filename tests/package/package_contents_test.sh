@@ -21,7 +21,7 @@ while read -r program; do
   name=$(basename "$program")
   [ -x "$root/usr/bin/$name" ] || fail "$name was built but is not installed in /usr/bin"
 done < <(find "$build" -type f -perm -u+x -not -path '*/CMakeFiles/*' -not -path '*/_CPack_Packages/*' \
-           -not -name '*.sh' -not -name '*.so*')
+           -not -path "$build/dos/*" -not -name '*.elf' -not -name '*.sh' -not -name '*.so*')
 for com in "$build"/dos/*.COM; do
   [ -e "$com" ] || continue
   cmp -s "$com" "$root/usr/share/bootbatch/dos/$(basename "$com")" ||

@@ -20,7 +20,8 @@ mkdir "$work/unit"
 sed "s|/usr/bin|$root/usr/bin|g" "$unit" >"$work/unit/bootbatch.service"
 if [ "$mode" = verify ]; then
   rc=0
-  out=$(systemd-analyze verify "$work/unit/bootbatch.service" 2>&1) || rc=$?
+  # The unit's Documentation= pages are looked up with man, among the package's pages.
+  out=$(MANPATH="$root/usr/share/man" systemd-analyze verify "$work/unit/bootbatch.service" 2>&1) || rc=$?
   echo "$out"
   [ "$rc" -eq 0 ] || fail "systemd-analyze verify ended with exit code $rc"
   [ -z "$out" ] || fail "systemd-analyze verify reported something"
@@ -41,8 +42,9 @@ echo old >"$work/d/OLD.BAK"
 echo old >"$work/d/sub/notes.bak"
 echo keep >"$work/d/KEEP.TXT"
 rc=0
-(cd "$state" && env -i PATH=/usr/bin:/bin "${settings[@]}" "DOSHOST_DRIVE_D=$work/d" \
-   faketime '1995-01-10 09:00:00' "$root/usr/bin/dosbat" STARTUP.BAT </dev/null >"$work/journal" 2>&1) || rc=$?
+(cd "$state" && env -i PATH=/usr/bin:/bin faketime '1995-01-10 09:00:00' \
+   env "${settings[@]}" "DOSHOST_DRIVE_D=$work/d" "$root/usr/bin/dosbat" STARTUP.BAT \
+   </dev/null >"$work/journal" 2>&1) || rc=$?
 echo "--- what the journal would keep"; cat "$work/journal"
 [ "$rc" -eq 0 ] || fail "the start-up batch file ended with exit code $rc"
 for text in "*DAILY PROCESSED!" "daily job" "every run"; do
