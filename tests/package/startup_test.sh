@@ -47,7 +47,7 @@ rc=0
    </dev/null >"$work/journal" 2>&1) || rc=$?
 echo "--- what the journal would keep"; cat "$work/journal"
 [ "$rc" -eq 0 ] || fail "the start-up batch file ended with exit code $rc"
-for text in "*DAILY PROCESSED!" "daily job" "every run"; do
+for text in "*DAILY PROCESSED!" "daily job" "every run" "TIDYSWEEP VERSION  2.0" "NO FILESDELETED: TESTMODE!!!!"; do
   grep -qF -- "$text" "$work/journal" || fail "the journal lacks: $text"
 done
 grep -qF "never copied" "$work/journal" && fail "a job of a section that is off ran"
