@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +67,15 @@ int start_program(const std::string& dos_path, const std::string& tail) {
 bool run_program(const std::string& written, const std::string& arguments, bool call) {
     std::string name = unquote(written);
     if (name.empty()) return false;
+    // A host program named by its absolute host path (COMSPEC on Linux names one) runs as such.
+    struct stat st;
+    if (name[0] == '/' && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(name.c_str(), X_OK) == 0) {
+        int code = start_program(name, arguments);
+        if (code < 0) return false;
+        shell.error_level = code;
+        return true;
+    }
     std::string last = name.substr(name.find_last_of("\\/:") + 1);
     if (last.empty()) return false;
     size_t dot = last.rfind('.');
