@@ -510,3 +510,54 @@ TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
 }
 
 } // namespace
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// COPY killed at random points of its work leaves the old target or the new one, whole.
+TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {
+    std::string old_bytes(3 << 20, 'o');
+    std::string new_bytes;
+    for (int i = 0; new_bytes.size() < (6u << 20); ++i)
+        new_bytes += "line " + std::to_string(i) + "\r\n";
+    put("NEW.DAT", new_bytes);
+    auto copy_once = [&](int kill_after_us) {
+        put("TARGET.DAT", old_bytes);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(drive().c_str()) != 0) _exit(127);
+            execl(DOSBAT, DOSBAT, "/C", "COPY", "NEW.DAT", "TARGET.DAT", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (kill_after_us >= 0) {
+            usleep(static_cast<useconds_t>(kill_after_us));
+            kill(pid, SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFSIGNALED(status);
+    };
+    auto start = std::chrono::steady_clock::now();
+    copy_once(-1);
+    EXPECT_EQ(get("TARGET.DAT"), new_bytes);
+    long full_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count();
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<long> point(0, full_us + full_us / 5);
+    int killed = 0;
+    for (int round = 0; round < 20; ++round) {
+        killed += copy_once(static_cast<int>(point(random)));
+        std::string left = get("TARGET.DAT");
+        EXPECT_TRUE(left == old_bytes || left == new_bytes)
+            << "round " << round << ": a target of " << left.size() << " bytes";
+    }
+    RecordProperty("killed_before_the_end", killed);
+}
+
+} // namespace
