@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <string>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -713,4 +714,18 @@ void dos_set_critical_handler(uint32_t handler) {
 
 uint32_t dos_ignoring_critical_handler() {
     return ignoring_handler;
+}
+
+// The lock is on the directory, not on the file: the file may be missing, and a COPY over it
+// puts a new file in its place, which a lock on the old one would not cover. The descriptor stays
+// open (and out of the programs this one starts) until the program ends, which frees the lock.
+int lock_directory_of(const char* name) {
+    Resolved r = resolve(name);
+    if (r.error || r.device) return 1;
+    int fd = open(r.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 1;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
+    int busy = errno == EWOULDBLOCK;
+    close(fd);
+    return busy ? 0 : 1;
 }

@@ -29,7 +29,8 @@ int program_main() {
     const char* path = dos_program_path();
     int16_t start = 0;
     for (int16_t i = 0; path[i]; ++i)
-        if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = static_cast<int16_t>(i + 1);
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':')
+            start = static_cast<int16_t>(i + 1);
     StringValue name;
     copy_string(path + start, name);
     for (int16_t i = 0; name[i]; ++i)
