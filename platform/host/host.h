@@ -34,6 +34,9 @@ void host_set_clock(uint32_t ticks);
 void host_set_clock_observer(void (*observer)());
 // Queues keys as the DOS console would return them (an extended key is 0, then its scan code).
 void host_push_keys(const uint8_t* keys, int count);
+// Holds keys back as the DOSHOST_MENU_KEYS setting does: each is given, one at a time, only when
+// the program waits for a key and none is there; a timed wait never takes one.
+void host_set_menu_keys(const uint8_t* keys, int count);
 // The tones sounded since the last host_clear_tones.
 int host_tone_count();
 HostTone host_tone(int index);

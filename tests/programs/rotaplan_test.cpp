@@ -241,12 +241,14 @@ const EdgeCase edge_cases[] = {
      dos_lines("*PASS\n*END\n*PASS\n*END\n*PASS\n*END\n*PASS\n*END\n"),
      {" *PASS PROCESSED!", " *END FOUND", " *PASS PROCESSED!", " *END FOUND", " *PASS PROCESSED!",
       " *END FOUND", " *PASS PROCESSED!", " *END FOUND"}},
-    {"menu_keywords_switch_off_until_a_menu_can_ask",
+    // Without input every menu is abandoned (Escape at the end of the input).
+    {"menus_without_input_are_abandoned",
      "1995-01-10",
      dos_lines("*PASS\n*CHOICE ONE TWO\nECHO c\nMENU ONE\nECHO m\n*PASS\n*read A B\nECHO r\n"),
      "",
      dos_lines("*PASS\n*CHOICE ONE TWO\nECHO c\nMENU ONE\nECHO m\n*PASS\n*read A B\nECHO r\n"),
-     {" *PASS PROCESSED!", " *CHOICE PROCESSED!!", " *PASS PROCESSED!", " *READ PROCESSED!!"}},
+     {" *PASS PROCESSED!", " *CHOICE PROCESSED!!", "PROBLEM WITH *CHOICE!!!", " *PASS PROCESSED!",
+      " *READ PROCESSED!!", "PROBLEM WITH *READ!!!"}},
     // The user's own text stays in the data file: nothing is expanded on its way there.
     {"percent_and_tilde_sequences_kept",
      "1995-01-10",

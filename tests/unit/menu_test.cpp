@@ -27,6 +27,7 @@ class Menu : public ::testing::Test {
         }
     }
     void TearDown() override {
+        host_set_menu_keys(nullptr, 0);
         host_set_fast_clock(0);
         host_set_mouse(0);
         mouse_driver_state = mouse_not_looked_for;
@@ -171,6 +172,18 @@ TEST_F(Menu, TheMouseDriverIsLookedForOnce) {
     mouse_read(&x, &y, &buttons);
     EXPECT_EQ(buttons, 1) << "the click was still queued";
     mouse_read(&x, &y, &buttons);
+}
+
+// Typed at once, a key after Enter abandons the choice; held back by the menu-keys setting, each
+// key waits for the menu that waits for it.
+TEST_F(Menu, HeldKeysAnswerOneMenuAfterAnother) {
+    const uint8_t keys[] = {'\t', '\r', 0, 0x4B, '\r', '\r'};
+    host_set_menu_keys(keys, sizeof keys);
+    EXPECT_EQ(show(fruit_menu, 1), 2);
+    EXPECT_EQ(show(fruit_menu, 1), 5);
+    host_set_mouse(1); // a menu that polls keys and mouse in turn takes them as well
+    EXPECT_EQ(show(fruit_menu, 1), 1);
+    EXPECT_EQ(show(fruit_menu, 1), 0) << "then the end of the input";
 }
 
 } // namespace
