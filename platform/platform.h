@@ -76,6 +76,39 @@ uint16_t dos_duplicate_handle(uint16_t handle, uint16_t* copy);
 // Makes target refer to the file of handle (closing what target referred to before).
 uint16_t dos_force_handle(uint16_t handle, uint16_t target);
 
+// ---- Directory listings for a walk through a drive's tree (int 21h 4Eh, 4Fh) --------------
+
+constexpr uint8_t entry_file = 0;      // a regular file
+constexpr uint8_t entry_directory = 1; // a directory on the drive's own file system
+constexpr uint8_t entry_link = 2;      // a symbolic link: a walk never follows it
+constexpr uint8_t entry_mount = 3;     // a directory of another file system: never entered
+constexpr uint8_t entry_other = 4;     // a device, pipe or socket
+
+constexpr uint16_t entry_name_room = 256;
+
+// One entry of a directory ("." and ".." are never listed).
+struct DosDirectoryEntry {
+    uint8_t kind;               // entry_file .. entry_other
+    uint8_t attributes;         // attribute bits of a file (read-only, hidden, system)
+    char name[entry_name_room]; // the name as the directory holds it
+};
+
+// The state of one directory's listing; listings of its subdirectories may run meanwhile.
+struct DosDirectoryListing {
+    alignas(8) uint8_t state[136]; // each backend's own
+};
+
+// Begins listing the root directory of the current drive; *entry receives the first entry
+// (dos_no_more_files when there is none).
+uint16_t dos_list_root(DosDirectoryListing* listing, DosDirectoryEntry* entry);
+// Begins listing the subdirectory name, an entry_directory of the directory parent lists.
+uint16_t dos_list_subdirectory(const DosDirectoryListing* parent, const char* name,
+                               DosDirectoryListing* listing, DosDirectoryEntry* entry);
+// The next entry of a listing; dos_no_more_files at its end.
+uint16_t dos_list_next(DosDirectoryListing* listing, DosDirectoryEntry* entry);
+// Ends a listing, whether or not it ran to its end.
+void dos_list_end(DosDirectoryListing* listing);
+
 // ---- Programs (int 21h 4Bh) -----------------------------------------------------------------
 
 // Loads and runs a program and waits for its end. environment is a block of NAME=value entries,
@@ -207,6 +240,15 @@ void mouse_hide();
 void mouse_read(uint16_t* x, uint16_t* y, uint16_t* buttons);
 // Moves the pointer to a position in pixels.
 void mouse_set_position(uint16_t x, uint16_t y);
+
+// ---- Unattended runs (Linux only; nothing to do on DOS) -------------------------------------------
+
+// Keeps a line the user was shown (without colour tags) where the log of an unattended start-up
+// collects it: on Linux standard error, when no terminal shows the screen. DOS drops it.
+void log_line(const char* text);
+// Keeps every later caller off the directory that holds the named file until this program ends;
+// 0 when another program holds it already. DOS runs one program at a time: always 1.
+int lock_directory_of(const char* name);
 
 // ---- The program ------------------------------------------------------------------------------
 

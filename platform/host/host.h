@@ -34,6 +34,9 @@ void host_set_clock(uint32_t ticks);
 void host_set_clock_observer(void (*observer)());
 // Queues keys as the DOS console would return them (an extended key is 0, then its scan code).
 void host_push_keys(const uint8_t* keys, int count);
+// Holds keys back as the DOSHOST_MENU_KEYS setting does: each is given, one at a time, only when
+// the program waits for a key and none is there; a timed wait never takes one.
+void host_set_menu_keys(const uint8_t* keys, int count);
 // The tones sounded since the last host_clear_tones.
 int host_tone_count();
 HostTone host_tone(int index);
@@ -52,6 +55,10 @@ uint16_t host_resolve_name(const char* dos_name, char* host_path, uint16_t room)
 // As host_resolve_name for a program file that must exist; a missing NAME.COM or NAME.EXE is
 // found as the executable host file NAME.
 uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t room);
+// Makes a directory the current one of its drive (int 21h 3Bh); when that drive is the current
+// one, the host's working directory follows, so that programs started from here begin there.
+// Returns a DOS error code (3 when the name is no directory of the drive).
+uint16_t host_set_directory(const char* dos_name);
 // Entry index of the settings a program started from this one needs to see the same drives
 // ("DOSHOST_DRIVE_<letter>=<dir>" for each drive, then "DOSHOST_START_DRIVE=<letter>", the
 // current one); 1 when written into entry, 0 past the last entry or when room is too small.

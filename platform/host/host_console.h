@@ -87,6 +87,8 @@ int host_keys_from_terminal();
 void host_keyboard_clock_read();
 // Reads what the terminal has sent, without waiting, into the key queue and the mouse reports.
 void host_pump_input();
+// Reads the file of the DOSHOST_MENU_KEYS setting into the held keys (nullptr: none).
+void host_menu_keys_setting(const char* path);
 
 // A mouse report from the terminal, for the mouse driver.
 void host_mouse_report(uint16_t x, uint16_t y, uint16_t buttons);

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <string>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -426,6 +427,24 @@ uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t ro
     return copy_out(r.path(), host_path, room);
 }
 
+uint16_t host_set_directory(const char* dos_name) {
+    Resolved r = resolve(dos_name);
+    if (r.error) return r.error;
+    if (r.device || !r.exists) return dos_path_not_found;
+    std::string path = r.path();
+    std::string rest;
+    Drive& drive = drives[r.drive];
+    if (!is_directory(path) || !below(drive.root, path, &rest)) return dos_path_not_found;
+    std::vector<std::string> parts = split_host(rest);
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "\\") + part;
+    if (text.size() > directory_room) return dos_path_not_found;
+    if (r.drive == current_drive && chdir(path.c_str()) != 0) return dos_path_not_found;
+    drive.current = parts;
+    return dos_ok;
+}
+
 int host_drive_setting(int index, char* entry, uint16_t room) {
     load_drives();
     for (int d = 0; d < drive_letters; ++d) {
@@ -695,4 +714,18 @@ void dos_set_critical_handler(uint32_t handler) {
 
 uint32_t dos_ignoring_critical_handler() {
     return ignoring_handler;
+}
+
+// The lock is on the directory, not on the file: the file may be missing, and a COPY over it
+// puts a new file in its place, which a lock on the old one would not cover. The descriptor stays
+// open (and out of the programs this one starts) until the program ends, which frees the lock.
+int lock_directory_of(const char* name) {
+    Resolved r = resolve(name);
+    if (r.error || r.device) return 1;
+    int fd = open(r.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 1;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
+    int busy = errno == EWOULDBLOCK;
+    close(fd);
+    return busy ? 0 : 1;
 }

@@ -7,11 +7,20 @@
 // positions. Otherwise its bytes are the keys as they stand, so that a test can pipe keys; when
 // that input has ended, a read gives Escape instead of waiting for ever, and so, after a while,
 // does a loop that polls for a key without reading the clock.
+//
+// Settings:
+//   DOSHOST_MENU_KEYS=file   keys that answer menus without a terminal: the file's bytes, as piped
+//                            keys are (a character, or 0 and a scan code), held back until the
+//                            program waits for a key (a read, or a loop that polls for keys without
+//                            reading the clock, as a menu does) and none is there, then given one
+//                            at a time. A timed wait (the screen wipe, the pause after a choice)
+//                            never takes one, so they are not thrown away as typed keys are.
 #include "platform/host/host.h"
 #include "platform/host/host_console.h"
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -23,9 +32,11 @@ namespace {
 constexpr uint8_t escape = 0x1B;
 constexpr int escape_wait_ms = 40; // a lone Escape is told from a sequence by this pause
 
-std::deque<uint8_t> pushed; // keys of host_push_keys, ahead of everything
-std::deque<uint8_t> typed;  // keys decoded from standard input
-uint8_t pending[64];        // terminal bytes not yet decoded
+std::deque<uint8_t> pushed;   // keys of host_push_keys, ahead of everything
+std::deque<uint8_t> typed;    // keys decoded from standard input
+std::deque<uint8_t> held;     // keys of DOSHOST_MENU_KEYS not yet given to the program
+bool clock_since_poll = true; // the clock was read since the last look for a key
+uint8_t pending[64];          // terminal bytes not yet decoded
 int pending_count = 0;
 timespec pending_since = {}; // when the first pending byte came
 bool input_open = false;     // standard input is a source of keys (the program started)
@@ -118,6 +129,18 @@ uint8_t take_key() {
 
 bool no_more_input() {
     return !input_open || input_ended;
+}
+
+// Gives the next held key (both bytes of an extended key) to a program that waits for one.
+void release_held_key() {
+    if (held.empty() || key_queued()) return;
+    uint8_t key = held.front();
+    held.pop_front();
+    typed.push_back(key);
+    if (key == 0 && !held.empty()) {
+        typed.push_back(held.front());
+        held.pop_front();
+    }
 }
 
 } // namespace
@@ -416,6 +439,25 @@ void host_pump_input() {
 
 void host_keyboard_clock_read() {
     ended_polls = 0;
+    clock_since_poll = true;
+}
+
+void host_set_menu_keys(const uint8_t* keys, int count) {
+    held.assign(keys, keys + count);
+}
+
+void host_menu_keys_setting(const char* path) {
+    if (!path || !*path) return;
+    FILE* file = fopen(path, "rb");
+    if (!file) {
+        fprintf(stderr, "DOSHOST_MENU_KEYS: %s: %s\n", path, strerror(errno));
+        return;
+    }
+    held.clear();
+    int c;
+    while ((c = fgetc(file)) != EOF)
+        held.push_back(static_cast<uint8_t>(c));
+    fclose(file);
 }
 
 void host_push_keys(const uint8_t* keys, int count) {
@@ -425,7 +467,10 @@ void host_push_keys(const uint8_t* keys, int count) {
 
 int key_waiting() {
     host_terminal_flush();
+    bool polling = !clock_since_poll;
+    clock_since_poll = false;
     if (!key_queued()) host_pump_input();
+    if (polling) release_held_key();
     if (key_queued()) return 1;
     if (!no_more_input()) return 0;
     if (++ended_polls < ended_polls_for_escape) {
@@ -441,7 +486,11 @@ int key_waiting() {
 
 uint8_t key_read() {
     host_terminal_flush();
+    clock_since_poll = false;
+    // Held keys come after whatever input is there already.
+    if (!key_queued()) host_pump_input();
     for (;;) {
+        release_held_key();
         if (key_queued()) return take_key();
         if (no_more_input()) {
             ended_polls = 0;

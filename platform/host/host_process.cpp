@@ -44,8 +44,8 @@ bool is_executable(const std::string& path) {
 std::string find_shell_standin() {
     std::string dir = program_path.substr(0, program_path.rfind('/') + 1);
     for (const char* candidate :
-         {"command", "../standins/shell/command", "../../standins/shell/command",
-          "../../../standins/shell/command"}) {
+         {"dosbat", "../standins/shell/dosbat", "../../standins/shell/dosbat",
+          "../../../standins/shell/dosbat"}) {
         std::string path = dir + candidate;
         if (is_executable(path)) {
             char resolved[4096];
@@ -53,6 +53,21 @@ std::string find_shell_standin() {
         }
     }
     return std::string();
+}
+
+// The words of a tail, each after one space: the tail a DOS program gets when its arguments
+// are joined again.
+std::string joined_words(const char* text) {
+    std::string joined;
+    for (const char* p = text; *p;) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (!*p) break;
+        joined += ' ';
+        while (*p && *p != ' ' && *p != '\t')
+            joined += *p++;
+    }
+    return joined;
 }
 
 void build_environment(const char* const* entries, bool fill_comspec) {
@@ -106,6 +121,12 @@ void host_start(int argc, char** argv) {
         tail += ' ';
         tail += argv[i];
     }
+    // A program of ours that started this one gave the tail exactly as written; it counts only
+    // when it holds the very arguments we got (a foreign program in between may have passed the
+    // setting on with arguments of its own).
+    const char* exact = getenv("DOSHOST_TAIL");
+    if (exact && joined_words(exact) == joined_words(tail.c_str())) tail = exact;
+    unsetenv("DOSHOST_TAIL");
     host_set_command_tail(tail.c_str());
     build_environment(environ, true);
     if (const char* limit = getenv("DOSHOST_MEMORY")) {

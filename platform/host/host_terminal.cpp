@@ -425,6 +425,7 @@ void host_console_start() {
         drawing = term_fd >= 0 && load_capabilities(term_fd);
     }
     host_keyboard_start(1, isatty(STDIN_FILENO));
+    host_menu_keys_setting(getenv("DOSHOST_MENU_KEYS"));
     start_changes = host_screen_changes();
     atexit(console_exit);
     install_signal_handlers();

@@ -1,6 +1,7 @@
 // The dialogue scheme, titled boxes and the message box.
 #include "services/screen/dialogue.h"
 
+#include "platform/platform.h"
 #include "services/screen/screen.h"
 #include "services/screen/timing.h"
 #include "services/system/runtime.h"
@@ -308,6 +309,10 @@ void add_message_line(const char* text) {
     for (int16_t k = m.text_lines; k >= 2; --k)
         copy_bytes(store_line(k), store_line(static_cast<int16_t>(k - 1)), message_line_room);
     align_line(store_line(1), cut);
+    // The box shows only the newest lines, and only to someone watching: the platform keeps each
+    // one for the log of an unattended run as well.
+    char* plain = take_work_buffer();
+    untagged_text(plain, cut);
     give_work_buffer(cut);
 
     set_colours(m.text_foreground, m.text_background);
@@ -317,6 +322,8 @@ void add_message_line(const char* text) {
         print_plain("\r\n");
         reset_colours();
     }
+    log_line(plain);
+    give_work_buffer(plain);
 }
 
 void close_message_box() {

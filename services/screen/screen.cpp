@@ -287,6 +287,61 @@ const char* colour_word(int16_t index) {
     return colour_words[index].word;
 }
 
+namespace {
+
+// Shows an expanded tagged text: through the character path with its colours, or, when plain is
+// given, as the bare characters the screen would show, stored there.
+void walk_tagged(const char* work, char* plain) {
+    int16_t n = 0;
+    auto show = [&](char c) {
+        if (!plain)
+            put_character(c);
+        else if (n < expand_limit)
+            plain[n++] = c;
+    };
+    int16_t i = 0;
+    while (work[i]) {
+        char c = work[i];
+        if (c == '~') {
+            // "~<" shows the "<" and opens no tag.
+            if (work[i + 1] == '<') {
+                show('<');
+                i += 2;
+            } else {
+                show('~');
+                ++i;
+            }
+            continue;
+        }
+        if (c != '<') {
+            show(c);
+            ++i;
+            continue;
+        }
+        int16_t end = static_cast<int16_t>(i + 1);
+        while (work[end] && work[end] != '>')
+            ++end;
+        if (work[end] == '>') {
+            int16_t index = colour_word_index(work + i + 1, static_cast<int16_t>(end - i - 1));
+            if (index >= 0) {
+                if (!plain) apply_colour_word(index);
+                i = static_cast<int16_t>(end + 1);
+                continue;
+            }
+        }
+        // No colour word: the "<" and the character after it are text as they stand.
+        show('<');
+        ++i;
+        if (work[i]) {
+            show(work[i]);
+            ++i;
+        }
+    }
+    if (plain) plain[n] = 0;
+}
+
+} // namespace
+
 void print_tagged(const char* text) {
     build_colour_map();
     ColourState& s = colour_state;
@@ -298,44 +353,14 @@ void print_tagged(const char* text) {
 
     char* work = take_work_buffer();
     expand_text(1, work, text);
-    int16_t i = 0;
-    while (work[i]) {
-        char c = work[i];
-        if (c == '~') {
-            // "~<" shows the "<" and opens no tag.
-            if (work[i + 1] == '<') {
-                put_character('<');
-                i += 2;
-            } else {
-                put_character('~');
-                ++i;
-            }
-            continue;
-        }
-        if (c != '<') {
-            put_character(c);
-            ++i;
-            continue;
-        }
-        int16_t end = static_cast<int16_t>(i + 1);
-        while (work[end] && work[end] != '>')
-            ++end;
-        if (work[end] == '>') {
-            int16_t index = colour_word_index(work + i + 1, static_cast<int16_t>(end - i - 1));
-            if (index >= 0) {
-                apply_colour_word(index);
-                i = static_cast<int16_t>(end + 1);
-                continue;
-            }
-        }
-        // No colour word: the "<" and the character after it are text as they stand.
-        put_character('<');
-        ++i;
-        if (work[i]) {
-            put_character(work[i]);
-            ++i;
-        }
-    }
+    walk_tagged(work, nullptr);
+    give_work_buffer(work);
+}
+
+void untagged_text(char* destination, const char* text) {
+    char* work = take_work_buffer();
+    expand_text(1, work, text);
+    walk_tagged(work, destination);
     give_work_buffer(work);
 }
 

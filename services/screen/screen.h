@@ -55,6 +55,9 @@ void use_dos_output();
 
 // Writes the expanded text at the cursor, applying colour words and the tilde escape.
 void print_tagged(const char* text);
+// destination := the characters print_tagged shows for the text, without its colour tags
+// (room for 129 bytes).
+void untagged_text(char* destination, const char* text);
 // Writes the text as it stands through the plain character path: no tags, no attribute change.
 void print_plain(const char* text);
 // Current and default colours := the given ones; on a monochrome screen a foreground 9 is 15.

@@ -41,7 +41,8 @@ int32_t parse_number(const char* text) {
 }
 
 // A part of a month-day-year text: one character when a "-" follows it (the "-" is taken too),
-// otherwise two characters and whatever separator comes after them.
+// otherwise two characters and whatever separator comes after them. The part is converted as
+// any number text is, expansion included.
 int32_t take_part(const char* text, int16_t* at) {
     char part[3] = {text[*at], 0, 0};
     if (text[*at] != 0 && text[*at + 1] == '-') {
@@ -50,7 +51,7 @@ int32_t take_part(const char* text, int16_t* at) {
         if (part[0] != 0) part[1] = text[*at + 1];
         *at = static_cast<int16_t>(*at + 3);
     }
-    return parse_number(part);
+    return text_to_number(part);
 }
 
 // The year after a year, within the 256 years a date value holds.
@@ -132,7 +133,7 @@ DateValue text_to_date(const char* text) {
     char year_text[5] = {0, 0, 0, 0, 0};
     for (int16_t i = 0; i < 4 && expanded[at + i] != 0; ++i)
         year_text[i] = expanded[at + i];
-    int32_t year = parse_number(year_text);
+    int32_t year = text_to_number(year_text);
     give_work_buffer(expanded);
     // Unchecked, and in unsigned arithmetic, so that any text gives some value.
     uint32_t value = (static_cast<uint32_t>(year) - static_cast<uint32_t>(base_year)) << 24;

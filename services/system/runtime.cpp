@@ -2,7 +2,7 @@
 #include "services/system/runtime.h"
 
 #include "platform/platform.h"
-#include "services/system/strings.h"
+#include "services/system/bytes.h"
 
 ProgramContext program_context;
 
@@ -98,7 +98,10 @@ void command_word(char* destination, int16_t n) {
             destination[1] = 0;
             return;
         }
-        copy_string(path, destination);
+        int16_t kept = string_length(path);
+        if (kept > command_word_limit) kept = command_word_limit;
+        copy_bytes(destination, path, static_cast<uint16_t>(kept));
+        destination[kept] = 0;
         return;
     }
     const uint8_t* tail = dos_command_tail();
@@ -114,7 +117,7 @@ void command_word(char* destination, int16_t n) {
             ++i;
         if (word == n) {
             int16_t kept = i - start;
-            if (kept > copy_limit) kept = copy_limit;
+            if (kept > command_word_limit) kept = command_word_limit;
             copy_bytes(destination, text + start, static_cast<uint16_t>(kept));
             destination[kept] = 0;
             return;

@@ -20,6 +20,8 @@ extern ProgramContext program_context;
 constexpr uint16_t work_buffer_size = 129;
 // Most buffers the scratch pool ever holds.
 constexpr uint16_t scratch_pool_entries = 21;
+// Longest command-line word (or own path) that command_word keeps.
+constexpr int16_t command_word_limit = 121;
 // Buffers made in one block when the pool is created.
 constexpr uint16_t scratch_pool_first = 5;
 

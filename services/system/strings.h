@@ -1,12 +1,15 @@
 // Text values and every text operation of the programs, text expansion included.
 #pragma once
 
+#include "services/system/bytes.h"
+
 #include <cstdint>
 
 // Room of a program string variable: 128 characters and the terminator.
 constexpr int16_t string_room = 129;
-// Room of one element of a string array and of a program work string.
-constexpr int16_t element_room = 128;
+// Room of one element of a string array and of a program work string: as much as a work
+// buffer, since an expansion (128 characters and the terminator) may be written into either.
+constexpr int16_t element_room = 129;
 // Longest text an assignment keeps.
 constexpr int16_t assign_limit = 127;
 // Longest text of an array element, a line read or a result of a string operation.
@@ -17,7 +20,7 @@ constexpr int16_t expand_limit = 128;
 // A program string variable: code page 437 text ended by a zero byte.
 using StringValue = char[string_room];
 
-// A fixed number of 128-byte elements, numbered from 1, allocated once.
+// A fixed number of elements of element_room bytes, numbered from 1, allocated once.
 struct StringArray {
     char* elements; // count x element_room bytes
     int16_t count;  // number of elements
@@ -54,9 +57,4 @@ void append_string(const char* suffix, char* base);
 int16_t compare_exact(const char* a, const char* b);
 // 0 when equal with every byte OR-ed with 20h; -1 when a sorts before b, +1 when after.
 int16_t compare_nocase(const char* a, const char* b);
-// Number of characters before the terminator.
-int16_t string_length(const char* text);
-
-// Plain byte helpers for the freestanding code.
-void fill_bytes(void* destination, uint8_t value, uint16_t count);
-void copy_bytes(void* destination, const void* source, uint16_t count);
+// string_length, the byte helpers: bytes.h.

@@ -196,6 +196,14 @@ int16_t read_line(char* destination, TextFile* file) {
     return consumed > 0 ? 1 : 0;
 }
 
+uint16_t read_bytes_at(TextFile* file, uint32_t offset, void* destination, uint16_t count) {
+    if (!is_open(file) || access_byte(file) == access_write || count == 0) return 0;
+    if (!seek_to(file, offset)) return 0;
+    uint16_t done = 0;
+    if (dos_read_file(file->handle, destination, count, &done) != dos_ok) return 0;
+    return done;
+}
+
 int16_t at_end_of_file(TextFile* file) {
     if (!is_open(file) || file->position == file->size) return 1;
     if (file->position > file->size) return 0;

@@ -25,6 +25,9 @@ struct TextFile {
 int16_t open_text_file(const char* name, const char* mode, TextFile* file);
 // destination := the next line, at most 121 characters; 1 when a line was read.
 int16_t read_line(char* destination, TextFile* file);
+// Reads up to count bytes from offset as they stand in the file, leaving the next line where it
+// was; the bytes read (0 at the end or on failure).
+uint16_t read_bytes_at(TextFile* file, uint32_t offset, void* destination, uint16_t count);
 // 1 at the end of the file (or at an end-of-text byte, or when not open), 0 otherwise.
 int16_t at_end_of_file(TextFile* file);
 // Writes a line (kind 1), a text (kind 0) or raw bytes (kind 2); the bytes written, 0 on failure.

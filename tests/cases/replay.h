@@ -1,13 +1,16 @@
-// Replays the screen, wipe and dialogue case tables through the services and reads the screen
+// Replays the screen, wipe, dialogue and menu case tables through the services and reads the screen
 // back: the same steps on the host and on DOS. Freestanding, so that the DOS check program can
 // use it; the host unit tests wrap it in their assertions.
 #pragma once
 
 #include "platform/platform.h"
 #include "services/screen/dialogue.h"
+#include "services/screen/menu.h"
 #include "services/screen/screen.h"
 #include "services/screen/timing.h"
+#include "services/system/strings.h"
 #include "tests/cases/dialogue_cases.h"
+#include "tests/cases/menu_cases.h"
 #include "tests/cases/screen_cases.h"
 #include "tests/cases/timing_cases.h"
 
@@ -231,4 +234,35 @@ inline void play_tune_case(const TuneCase& t) {
     if (t.tune == tune_start) start_tune();
     if (t.tune == tune_end) end_tune();
     if (t.tune == tune_alarm) alarm_tune();
+}
+
+// ---- Menus ------------------------------------------------------------------------------------
+
+// Puts a case's menu into the two arrays: its header lines and options, every other element
+// empty.
+inline void fill_menu_arrays(const MenuInput& m, StringArray header, StringArray options) {
+    for (int16_t i = 1; i <= header.count; ++i) {
+        const char* line = i <= 4 ? m.header[i - 1] : nullptr;
+        copy_string(line ? line : "", string_element(header, i));
+    }
+    for (int16_t k = 1; k <= options.count; ++k) {
+        const char* text = k <= 5 ? m.options[k - 1] : nullptr;
+        copy_string(text ? text : "", string_element(options, k));
+    }
+}
+
+// Sets the case's scheme and shows its menu; the keys are waiting already. Returns the answer.
+inline int16_t run_menu(const MenuInput& m, int16_t abort_mode, StringArray header,
+                        StringArray options) {
+    const int16_t* s = m.scheme;
+    set_dialogue_scheme(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11],
+                        s[12]);
+    fill_menu_arrays(m, header, options);
+    return menu_box(menu_prompt, abort_mode, header, options);
+}
+
+// Draws a button frame case's frame on the blank screen.
+inline void run_button_frame_case(const ButtonFrameCase& c) {
+    set_dialogue_scheme(15, 4, 0, 7, 15, 0, 4, c.background, 1, c.effect, 1, 0, 0);
+    draw_button_frame(5, 10, 5, c.pressed);
 }

@@ -1,6 +1,6 @@
 // What the DOS run of the screen check left on its drive C:: a passed result for every case of
-// every screen, wipe, tone and dialogue table, and for every screen case the bytes of standard
-// output it should have written (only the DOS console case writes any).
+// every screen, wipe, tone, dialogue and menu table, and for every screen case the bytes of
+// standard output it should have written (only the DOS console case writes any).
 #include "tests/dos/screen_tables.h"
 
 #include <fstream>
@@ -82,6 +82,12 @@ std::string case_name(int table, int index) {
     case screen_table_tone:
         return std::to_string(tone_cases[index].frequency) + " Hz for " +
                std::to_string(tone_cases[index].ticks) + " ticks";
+    case screen_table_menu:
+        return menu_cases[index].name;
+    case screen_table_button:
+        return button_frame_cases[index].name;
+    case screen_table_mouse:
+        return "driver";
     default:
         return "?";
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a batch file in DOSBox on a fresh drive C: and hands back what it left there.
 #
-#   run_dosbox.sh [--date YYYY-MM-DD] BATCH RESULT_DIR FILE...
+#   run_dosbox.sh [--date YYYY-MM-DD] [--drive LETTER TREE]... BATCH RESULT_DIR FILE...
 #
 # The FILEs (built .COM programs, data files) and BATCH (as RUN.BAT) are copied into a new
 # temporary directory, which DOSBox mounts as C:. DOSBox runs RUN.BAT there and exits; then the
@@ -11,15 +11,24 @@
 # DOSBox reads only the configuration written here: HOME points into the temporary directory, so
 # the user's ~/.dosbox is neither read nor created. It runs headless, with fixed cycles. DOSBox
 # 0.74 has no DATE command; --date runs it under faketime, from whose clock DOS takes its date.
+#
+# --drive LETTER TREE gives DOS a drive made of a fresh copy of the directory TREE: C: gets the
+# tree below the FILEs; any other letter is mounted from a temporary directory of its own, whose
+# contents replace RESULT_DIR_<letter> (the letter in small) after the run.
 set -euo pipefail
 
 date=""
-if [ "${1:-}" = "--date" ]; then
-  date=$2
-  shift 2
-fi
+drive_letters=()
+drive_trees=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --date) date=$2; shift 2 ;;
+    --drive) drive_letters+=("${2,,}"); drive_trees+=("$3"); shift 3 ;;
+    *) break ;;
+  esac
+done
 if [ $# -lt 2 ]; then
-  echo "usage: $0 [--date YYYY-MM-DD] BATCH RESULT_DIR FILE..." >&2
+  echo "usage: $0 [--date YYYY-MM-DD] [--drive LETTER TREE]... BATCH RESULT_DIR FILE..." >&2
   exit 2
 fi
 batch=$1
@@ -31,6 +40,14 @@ command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/dosrun.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/c" "$work/home" "$work/captures"
+
+mounts=""
+for i in "${!drive_letters[@]}"; do
+  letter=${drive_letters[$i]}
+  mkdir -p "$work/$letter"
+  cp -r "${drive_trees[$i]}/." "$work/$letter/"
+  if [ "$letter" != c ]; then mounts+="mount $letter \"$work/$letter\""$'\n'; fi
+done
 
 for f in "$@"; do
   name=$(basename "$f")
@@ -91,7 +108,7 @@ umb=true
 keyboardlayout=none
 [autoexec]
 mount c "$work/c"
-c:
+${mounts}c:
 CALL RUN.BAT
 exit
 CONF
@@ -110,6 +127,12 @@ rm -rf "$results"
 mkdir -p "$results"
 cp -r "$work/c/." "$results/"
 cp "$work/dosbox.log" "$results/dosbox.log"
+for letter in "${drive_letters[@]}"; do
+  if [ "$letter" = c ]; then continue; fi
+  rm -rf "${results}_$letter"
+  mkdir -p "${results}_$letter"
+  cp -r "$work/$letter/." "${results}_$letter/"
+done
 if [ "$status" -ne 0 ]; then
   echo "DOSBox failed with status $status (124: timed out); log in $results/dosbox.log" >&2
   exit 1

@@ -1,6 +1,7 @@
-// The screen and dialogue services on DOS: replays the screen, wipe, tone and dialogue case
-// tables of the host unit tests on the real text buffer and writes one line per case to the
-// results file, which the host test reads back (see screen_tables.h).
+// The screen and dialogue services on DOS: replays the screen, wipe, tone, dialogue and menu
+// case tables of the host unit tests on the real text buffer and writes one line per case to the
+// results file, which the host test reads back (see screen_tables.h). A menu's keys are put into
+// the BIOS keyboard buffer before it is shown, and reach it through the DOS console.
 //
 // Every case starts from a fresh video mode (3, or 7 for the monochrome cases), which blanks the
 // screen in white on black and puts the cursor at the top left. The batch file sends standard
@@ -10,13 +11,15 @@
 // speaker port's bits, the ticks that passed, and timer channel 2, which keeps its mode and
 // divisor after the speaker is off.
 //
-// The wipes after the first and the tones run with the timer interrupt sixteen times as fast:
-// the tick counter then counts the same ticks, sooner.
+// The wipes after the first, the tones and the menus run with the timer interrupt sixteen times
+// as fast: the tick counter then counts the same ticks, sooner.
 #include "platform/platform.h"
 #include "services/screen/dialogue.h"
+#include "services/screen/menu.h"
 #include "services/screen/screen.h"
 #include "services/screen/timing.h"
 #include "services/system/runtime.h"
+#include "services/system/strings.h"
 #include "tests/cases/replay.h"
 #include "tests/dos/result_file.h"
 #include "tests/dos/screen_tables.h"
@@ -387,6 +390,117 @@ void run_tone_case(uint16_t index) {
                 tone_divisor(c.tone.frequency));
 }
 
+// ---- Menus --------------------------------------------------------------------------------------
+
+// Puts a key into the BIOS keyboard buffer (int 16h 05h): scan code high, character low. Returns
+// 0 when the buffer is full.
+int stuff_key(uint16_t key) {
+    uint16_t ax;
+    asm volatile("int $0x16"
+                 : "=a"(ax)
+                 : "0"(static_cast<uint16_t>(0x0500)), "c"(key)
+                 : "memory", "cc");
+    return static_cast<uint8_t>(ax) == 0;
+}
+
+// The scan code the keyboard gives with a character, where a menu cares; the DOS console hands
+// on only the character.
+uint8_t scan_of(uint8_t character) {
+    switch (character) {
+    case 0x0D:
+        return 0x1C;
+    case 0x1B:
+        return 0x01;
+    case 0x09:
+        return 0x0F;
+    default:
+        return 0;
+    }
+}
+
+// Types a case's keys into the BIOS buffer: a character, or 0 and a scan code; 0 when they did
+// not all fit.
+int type_keys(const MenuKeys& keys) {
+    for (uint8_t i = 0; i < keys.count; ++i) {
+        uint8_t c = static_cast<uint8_t>(keys.bytes[i]);
+        uint16_t key = static_cast<uint16_t>(scan_of(c) << 8 | c);
+        if (c == 0 && i + 1 < keys.count) key = static_cast<uint16_t>(keys.bytes[++i] << 8);
+        if (!stuff_key(key)) return 0;
+    }
+    return 1;
+}
+
+void forget_keys() {
+    while (key_waiting())
+        key_read();
+}
+
+StringArray menu_header = {nullptr, 0};
+StringArray menu_options = {nullptr, 0};
+
+void run_menu_case(uint16_t index) {
+    const char* table = screen_tables[screen_table_menu].name;
+    const MenuCase& c = menu_cases[index];
+    prepare_screen(0);
+    forget_keys();
+    if (!type_keys(c.keys)) return fail_text(table, index, "the keys do not fit the buffer");
+    int16_t answer = run_menu(*c.menu, c.abort_mode, menu_header, menu_options);
+    int left_over = key_waiting();
+    forget_keys();
+    ExpectedCell expected;
+    uint16_t found;
+    if (answer != c.result) {
+        fail(table, index);
+        out_text("answered ");
+        out_number(answer);
+        out_text("; expected ");
+        out_number(c.result);
+        end_line();
+    } else if (c.cells && first_wrong_cell(c.cells, &expected, &found)) {
+        fail_cell(table, index, expected, found);
+    } else if (left_over) {
+        fail_text(table, index, "keys left over");
+    } else {
+        pass(table, index);
+    }
+}
+
+void run_button_case(uint16_t index) {
+    const ButtonFrameCase& c = button_frame_cases[index];
+    prepare_screen(0);
+    run_button_frame_case(c);
+    CellRun cells[button_frame_cell_runs];
+    button_frame_cells(c, cells);
+    ExpectedCell expected;
+    uint16_t found;
+    if (first_wrong_cell(cells, &expected, &found))
+        fail_cell(screen_tables[screen_table_button].name, index, expected, found);
+    else
+        pass(screen_tables[screen_table_button].name, index);
+}
+
+// The driver DOSBox has: it answers the reset, and a position it is given is the one it reports.
+void run_mouse_case() {
+    const char* table = screen_tables[screen_table_mouse].name;
+    if (!mouse_reset()) return fail_text(table, 0, "no mouse driver answers");
+    mouse_set_position(80, 48);
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint16_t buttons = 0;
+    mouse_read(&x, &y, &buttons);
+    mouse_reset();
+    if (x == 80 && y == 48 && buttons == 0) return pass(table, 0);
+    fail(table, 0);
+    out_text("at ");
+    out_number(x);
+    out_text(", ");
+    out_number(y);
+    out_text(" with buttons ");
+    out_number(buttons);
+    out_text("; expected 80, 48 with none");
+    end_line();
+}
+
 } // namespace
 
 int program_main() {
@@ -411,7 +525,14 @@ int program_main() {
         run_wipe_case(i);
     for (uint16_t i = 0; i < screen_tables[screen_table_tone].cases; ++i)
         run_tone_case(i);
+    menu_header = allocate_string_array(menu_header_lines);
+    menu_options = allocate_string_array(menu_option_count);
+    run_mouse_case();
+    for (uint16_t i = 0; i < screen_tables[screen_table_menu].cases; ++i)
+        run_menu_case(i);
     set_tick_divisor(normal_ticks);
+    for (uint16_t i = 0; i < screen_tables[screen_table_button].cases; ++i)
+        run_button_case(i);
 
     speaker_set_control(speaker);
     set_video_mode(colour_text_mode);

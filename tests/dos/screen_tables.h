@@ -1,9 +1,10 @@
-// The screen, wipe, tone and dialogue tables the DOS screen check runs, by name and number of
+// The screen, wipe, tone, dialogue and menu tables the DOS screen check runs, by name and number of
 // cases, so that the host test can tell that every case of every table came back; and the files
 // the run leaves.
 #pragma once
 
 #include "tests/cases/dialogue_cases.h"
+#include "tests/cases/menu_cases.h"
 #include "tests/cases/screen_cases.h"
 #include "tests/cases/timing_cases.h"
 
@@ -17,6 +18,9 @@ enum ScreenTableId : uint8_t {
     screen_table_pattern, // wipe_pattern_cases: wipes stopped part way
     screen_table_tune,    // tune_cases
     screen_table_tone,    // tone_cases
+    screen_table_menu,    // menu_cases: menus answered by keys in the BIOS keyboard buffer
+    screen_table_button,  // button_frame_cases
+    screen_table_mouse,   // the mouse driver answers and keeps the position it is given
     screen_table_count
 };
 
@@ -35,6 +39,9 @@ inline constexpr ScreenTable screen_tables[screen_table_count] = {
     {"wipe_pattern", SCREEN_TABLE_SIZE(wipe_pattern_cases)},
     {"tune", SCREEN_TABLE_SIZE(tune_cases)},
     {"tone", SCREEN_TABLE_SIZE(tone_cases)},
+    {"menu", SCREEN_TABLE_SIZE(menu_cases)},
+    {"button", SCREEN_TABLE_SIZE(button_frame_cases)},
+    {"mouse", 1},
 };
 
 #undef SCREEN_TABLE_SIZE

@@ -10,8 +10,8 @@ struct ProgramRun {
 };
 
 // Runs program with args in directory (empty: the current one) and extra NAME=value settings
-// added to the environment; keys, when given, are the bytes of its standard input (else it
-// reads the caller's).
+// added to the environment (a NAME without "=" removes that variable); keys, when given, are the
+// bytes of its standard input (else it reads the caller's).
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& settings = {},
                        const std::string& directory = "", const std::string* keys = nullptr);

@@ -1,12 +1,15 @@
 // A small screen program for the terminal tests: a banner in a framed box, tagged text in
 // colours, a message box, then every key typed shown as its DOS key codes until Escape or "q"
-// ends it ("t" also beeps, "h" and "s" hide and show the cursor, "m" follows the mouse). It uses
+// ends it ("t" also beeps, "h" and "s" hide and show the cursor, "m" follows the mouse, "u" shows
+// a menu and then its answer). It uses
 // only the screen services and the platform, so it shows what any program of ours shows a user.
 #include "platform/platform.h"
 #include "services/screen/dialogue.h"
+#include "services/screen/menu.h"
 #include "services/screen/screen.h"
 #include "services/screen/timing.h"
 #include "services/system/runtime.h"
+#include "services/system/strings.h"
 
 namespace {
 
@@ -61,6 +64,27 @@ void follow_mouse() {
     mouse_hide();
 }
 
+// A menu of three options ("ONE", "TWO" and "THREE" on row 13 from columns 33, 38 and 43); its
+// answer then shows as "MENU ANSWER n" on row 18, where "MENU WAITING" stood while it was open.
+void show_menu() {
+    static StringArray header = allocate_string_array(menu_header_lines);
+    static StringArray options = allocate_string_array(menu_option_count);
+    const char* texts[menu_option_count] = {"&ONE", "&TWO", "&THREE", "", ""};
+    copy_string("DEMO MENU", string_element(header, 1));
+    string_element(header, 2)[0] = 0;
+    for (int16_t k = 1; k <= menu_option_count; ++k)
+        copy_string(texts[k - 1], string_element(options, k));
+    move_cursor(11, 18);
+    print_tagged("MENU WAITING  ");
+    int16_t answer = menu_box("WHICH OPTION DO YOU WANT?", 1, header, options);
+    char text[] = "MENU ANSWER  0";
+    if (answer < 0) text[12] = '-';
+    text[13] = static_cast<char>('0' + (answer < 0 ? -answer : answer));
+    move_cursor(11, 18);
+    print_tagged(text);
+    reset_colours();
+}
+
 } // namespace
 
 int program_main() {
@@ -93,6 +117,10 @@ int program_main() {
         if (key == 0x1B || key == 'q') break;
         if (key == 'm') {
             follow_mouse();
+            continue;
+        }
+        if (key == 'u') {
+            show_menu();
             continue;
         }
         if (key == 'h') hide_cursor();

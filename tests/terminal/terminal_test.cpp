@@ -255,6 +255,27 @@ TEST_F(InTerminal, MouseReportsReachTheDriverInCells) {
     EXPECT_TRUE(session->wait_for("KEY 78 "));
 }
 
+TEST_F(InTerminal, AMenuAnswersKeysAndTheMouse) {
+    start_demo();
+    session->press("u");
+    ASSERT_TRUE(session->wait_for("WHICH OPTION DO YOU WANT?")) << session->screen();
+    ASSERT_TRUE(session->wait_for("MENU WAITING"));
+    session->press("Right");
+    session->press("Right");
+    session->press("Enter");
+    EXPECT_TRUE(session->wait_for("MENU ANSWER  3")) << session->screen();
+    session->press("u");
+    ASSERT_TRUE(session->wait_for("MENU WAITING"));
+    // The left button down on TWO and up again, as the terminal reports it.
+    session->type("\033[<0;39;13M");
+    session->type("\033[<0;39;13m");
+    EXPECT_TRUE(session->wait_for("MENU ANSWER  2")) << session->screen();
+    session->press("u");
+    ASSERT_TRUE(session->wait_for("MENU WAITING"));
+    session->press("Escape");
+    EXPECT_TRUE(session->wait_for("MENU ANSWER  0")) << session->screen();
+}
+
 TEST_F(InTerminal, MouseSettingOffMeansNoDriver) {
     start_demo("DOSHOST_MOUSE=off ");
     session->press("m");
@@ -377,6 +398,30 @@ TEST(Headless, EndOfTheKeysEndsTheWaitWithEscape) {
     std::vector<std::string> lines = lines_of(file_text(dump.path()));
     ASSERT_EQ(lines.size(), 51u);
     EXPECT_EQ(lines[19].substr(0, 10), "DEMO ENDED");
+}
+
+// The menu-keys setting answers a menu without a terminal: its keys wait for the menu, behind
+// the keys piped in.
+TEST(Headless, MenuKeysSettingAnswersTheMenu) {
+    ScratchFile dump;
+    ScratchFile keys;
+    {
+        std::ofstream out(keys.path(), std::ios::binary);
+        out << std::string("\0M\r", 3); // Right arrow, Enter
+    }
+    ProgramRun run = run_demo("u", {"DOSHOST_MENU_KEYS=" + keys.path(), "DOSHOST_FAST_CLOCK=1",
+                                    "DOSHOST_SCREEN_DUMP=" + dump.path()});
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<std::string> lines = lines_of(file_text(dump.path()));
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[17].substr(10, 14), "MENU ANSWER  2");
+    EXPECT_EQ(lines[19].substr(0, 10), "DEMO ENDED") << "then Escape at the end of the input";
+}
+
+TEST(Headless, AMissingMenuKeysFileIsReported) {
+    std::string errors = output_of("DOSHOST_MENU_KEYS=/nonexistent/keys " + quoted(demo) +
+                                   " </dev/null 2>&1 >/dev/null");
+    EXPECT_EQ(errors.rfind("DOSHOST_MENU_KEYS: /nonexistent/keys: ", 0), 0u) << errors;
 }
 
 TEST(Headless, MonochromeSettingGivesModeSeven) {

@@ -69,6 +69,16 @@ TEST(TextToDate, TheTextIsExpandedFirst) {
     EXPECT_EQ(text_to_date("~49~50-31-1994"), date({1994, 12, 31}));
 }
 
+// Each part is read as a number text, so it is expanded once more: a "~%" that the first
+// expansion turns into "%" makes a parameter of the part.
+TEST(TextToDate, EachPartIsExpandedAsANumber) {
+    host_set_command_tail(" 07 1995");
+    EXPECT_EQ(text_to_date("~%1-15-1995"), date({1995, 7, 15}));
+    EXPECT_EQ(text_to_date("12-~%1-1995"), date({1995, 12, 7}));
+    EXPECT_EQ(text_to_date("12-31-~%2"), date({1995, 12, 31}));
+    host_set_command_tail("");
+}
+
 TEST(TextToDate, ShortTextGivesThePartsThatAreThere) {
     // Not dates: the parts that are present still land in their fields, the missing ones are 0,
     // and nothing is read beyond the text (the sanitizers watch that).

@@ -3,6 +3,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_console.h"
 #include "platform/platform.h"
+#include "services/screen/timing.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,42 @@ TEST(HostKeys, AtTheEndOfInputATimedWaitSeesNoKeyButAPollingLoopGetsEscape) {
         ASSERT_LT(++polls, 5000); // waiting for a key that will never come
     EXPECT_EQ(key_read(), 0x1B);
     EXPECT_EQ(key_waiting(), 0);
+}
+
+// Keys of the menu-keys setting wait until the program waits for a key: a timed wait never sees
+// them, a polling loop and a read get them one at a time, an extended key whole.
+TEST(HostKeys, HeldKeysComeOnlyToAProgramWaitingForAKey) {
+    const uint8_t keys[] = {'a', 0, 0x4D, 0x0D};
+    host_set_menu_keys(keys, sizeof keys);
+    host_set_fast_clock(1);
+    int midnight;
+    for (int i = 0; i < 100; ++i) {
+        clock_ticks(&midnight);
+        ASSERT_EQ(key_waiting(), 0) << "poll " << i;
+    }
+    wait_ticks_or_key(5);
+    EXPECT_EQ(key_interrupt, 0) << "the wait ran out: no key was there for it to throw away";
+    host_set_fast_clock(0);
+    EXPECT_EQ(key_read(), 'a');
+    EXPECT_EQ(key_waiting(), 1) << "a second look without the clock is a poll for a key";
+    EXPECT_EQ(key_read(), 0);
+    EXPECT_EQ(key_read(), 0x4D);
+    clock_ticks(&midnight);
+    EXPECT_EQ(key_waiting(), 0);
+    EXPECT_EQ(key_waiting(), 1);
+    EXPECT_EQ(key_read(), 0x0D);
+    EXPECT_EQ(key_read(), 0x1B) << "then the end of the input";
+}
+
+TEST(HostKeys, HeldKeysComeAfterQueuedOnes) {
+    const uint8_t held[] = {'h'};
+    const uint8_t pushed[] = {'p', 'q'};
+    host_set_menu_keys(held, 1);
+    host_push_keys(pushed, 2);
+    EXPECT_EQ(key_read(), 'p');
+    EXPECT_EQ(key_read(), 'q');
+    EXPECT_EQ(key_read(), 'h');
+    EXPECT_EQ(key_read(), 0x1B);
 }
 
 TEST(HostMouse, DriverAnswersOnlyWhenPresent) {

@@ -219,14 +219,15 @@ TEST_F(StringsTest, StringLength) {
     EXPECT_EQ(string_length(text.c_str()), 128);
 }
 
-TEST_F(StringsTest, StringArrayElementsAre128BytesApart) {
+TEST_F(StringsTest, StringArrayElementsAreOneWorkBufferApart) {
+    EXPECT_EQ(element_room, work_buffer_size);
     uint32_t before = host_memory_in_use();
     StringArray array = allocate_string_array(51);
     ASSERT_NE(array.elements, nullptr);
     EXPECT_EQ(array.count, 51);
-    EXPECT_EQ(host_memory_in_use() - before, 51u * 128u);
+    EXPECT_EQ(host_memory_in_use() - before, (51u * element_room + 15u) & ~15u);
     EXPECT_EQ(string_element(array, 1), array.elements);
-    EXPECT_EQ(string_element(array, 51), array.elements + 50 * 128);
+    EXPECT_EQ(string_element(array, 51), array.elements + 50 * element_room);
     for (int16_t i = 1; i <= array.count; ++i)
         copy_string(std::string(130, static_cast<char>('0' + i % 10)).c_str(),
                     string_element(array, i));
@@ -235,6 +236,21 @@ TEST_F(StringsTest, StringArrayElementsAre128BytesApart) {
                   std::string(121, static_cast<char>('0' + i % 10)));
     release_block(array.elements);
     EXPECT_EQ(allocate_string_array(0).elements, nullptr);
+}
+
+// An expansion of 128 characters and its terminator fits an element: the address sanitizer
+// watches the end of a one-element array, and the element after one is left as it was.
+TEST_F(StringsTest, LongestExpansionFitsAnArrayElement) {
+    StringArray single = allocate_string_array(1);
+    const std::string text(200, 'e');
+    EXPECT_EQ(expand_text(1, string_element(single, 1), text.c_str()), 128);
+    EXPECT_EQ(std::string(string_element(single, 1)), text.substr(0, 128));
+    StringArray pair = allocate_string_array(2);
+    copy_string("second", string_element(pair, 2));
+    expand_text(1, string_element(pair, 1), text.c_str());
+    EXPECT_EQ(std::string(string_element(pair, 2)), "second");
+    release_block(pair.elements);
+    release_block(single.elements);
 }
 
 // Results of string operations reach array elements directly: none may write past 128 bytes,

@@ -1,0 +1,241 @@
+// The three files of a run and the line model: reading and normalising a data line, recognising
+// its keyword, and writing it on to ROTAPLAN.TMP and ROTAPLAN.BAT.
+//
+// ROTAPLAN.TMP receives the user's text as it stands in the data file (leading blanks removed),
+// not its expansion, so that "%%", "%NAME%" and "~65" survive every run, and lines longer than a
+// string holds pass through whole. The keyword test and ROTAPLAN.BAT see the expanded line.
+#include "rotaplan/scheduler.h"
+#include "services/screen/dialogue.h"
+#include "services/system/runtime.h"
+
+namespace {
+
+constexpr uint8_t end_of_text = 0x1A;
+constexpr int16_t keyword_count = 11;
+constexpr uint16_t copy_chunk = 128;
+
+// The keywords in the order they are tested.
+const char* const keywords[keyword_count] = {
+    "*DAILY", "*WEEKLY", "*MONTHLY", "*YEARLY", "*DATE", "*END",
+    "*OLD",   "*PASS",   "*CHOICE",  "*READ",   "MENU",
+};
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Leading blanks of the raw line (as far as it was read).
+uint32_t leading_blanks() {
+    uint32_t n = 0;
+    while (is_blank(scheduler.raw_line[n]))
+        ++n;
+    return n;
+}
+
+bool line_read_whole() {
+    return scheduler.line_length <= static_cast<uint32_t>(copy_limit);
+}
+
+// Writes bytes to ROTAPLAN.TMP; a short write blocks the update of the data file.
+void put_next_bytes(const char* bytes, uint16_t count) {
+    if (count == 0 || scheduler.next_failed) return;
+    if (write_text(2, bytes, static_cast<int16_t>(count), &scheduler.next_file) == count) return;
+    scheduler.next_failed = 1;
+    block_update(next_incomplete);
+}
+
+// Copies bytes of the data file from start up to end to ROTAPLAN.TMP.
+void copy_data_bytes(uint32_t start, uint32_t end) {
+    char chunk[copy_chunk];
+    while (start < end) {
+        uint32_t want = end - start < copy_chunk ? end - start : copy_chunk;
+        uint16_t got =
+            read_bytes_at(&scheduler.data_file, start, chunk, static_cast<uint16_t>(want));
+        if (got == 0) {
+            // The line was there a moment ago: the data file is failing.
+            block_update(data_unreadable);
+            return;
+        }
+        put_next_bytes(chunk, got);
+        start += got;
+    }
+}
+
+// Where the raw text after the keyword's space starts and ends, blanks trimmed on both sides
+// (trailing ones only when the whole line was read).
+void raw_date_text(uint32_t* start, uint32_t* end) {
+    uint32_t i = leading_blanks();
+    while (scheduler.raw_line[i] != 0 && scheduler.raw_line[i] != ' ')
+        ++i;
+    if (scheduler.raw_line[i] == 0 && line_read_whole()) {
+        *start = *end = 0;
+        return;
+    }
+    while (is_blank(scheduler.raw_line[i]))
+        ++i;
+    uint32_t last = scheduler.line_length;
+    if (line_read_whole())
+        while (last > i && is_blank(scheduler.raw_line[last - 1]))
+            --last;
+    *start = scheduler.line_offset + i;
+    *end = scheduler.line_offset + (last > i ? last : i);
+}
+
+// The decimal digits of a line number.
+void number_text(char* destination, uint32_t n) {
+    char digits[11];
+    int16_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int16_t k = 0; k < count; ++k)
+        destination[k] = digits[count - 1 - k];
+    destination[count] = 0;
+}
+
+// The job line would be cut: on the data line itself, or by the expansion of its sequences.
+int16_t job_line_cut() {
+    if (!line_read_whole()) return 1;
+    char* expanded = take_work_buffer();
+    char* trimmed = scheduler.raw_line + leading_blanks();
+    int16_t length = expand_text(1, expanded, trimmed);
+    give_work_buffer(expanded);
+    return length > copy_limit ? 2 : 0;
+}
+
+} // namespace
+
+void open_scheduler_files() {
+    Scheduler& s = scheduler;
+    if (!open_text_file("ROTAPLAN.DAT", "r", &s.data_file) && file_exists("ROTAPLAN.DAT"))
+        block_update(data_unreadable);
+    if (!open_text_file("ROTAPLAN.TMP", "w", &s.next_file)) block_update(next_not_created);
+    if (!open_text_file("ROTAPLAN.BAT", "w", &s.batch_file)) block_update(batch_not_created);
+}
+
+int16_t read_data_line() {
+    Scheduler& s = scheduler;
+    if (at_end_of_file(&s.data_file)) return 0;
+    s.line_offset = s.data_file.position;
+    if (!read_line(s.raw_line, &s.data_file)) {
+        // More was there, yet nothing could be read: the rest of the file is lost to this run.
+        block_update(data_unreadable);
+        return 0;
+    }
+    ++s.line_number;
+    s.line_length = s.data_file.line_length;
+    s.next_form = next_as_written;
+    trim_left(s.current_line, s.raw_line);
+    return 1;
+}
+
+int16_t recognise_keyword() {
+    Scheduler& s = scheduler;
+    s.first_space = string_pos(" ", s.current_line);
+    char* candidate = take_work_buffer();
+    if (s.first_space > 0)
+        string_mid(candidate, s.current_line, 1, s.first_space);
+    else
+        assign_string(candidate, s.current_line);
+    trim_right(candidate, candidate);
+    upcase(candidate, candidate);
+    int16_t found = keyword_none;
+    for (int16_t k = 0; k < keyword_count && found == keyword_none; ++k)
+        if (compare_exact(candidate, keywords[k]) == 0) found = k;
+    if (found != keyword_none) assign_string(s.keyword, candidate);
+    give_work_buffer(candidate);
+    return found;
+}
+
+void write_next_line() {
+    Scheduler& s = scheduler;
+    if ((s.next_file.flags & text_file_open) == 0) return;
+    if (s.next_form == next_rewritten) {
+        put_next_bytes(s.current_line, static_cast<uint16_t>(string_length(s.current_line)));
+    } else if (s.next_form == next_old) {
+        put_next_bytes("*OLD    ", 8);
+        uint32_t start = 0, end = 0;
+        raw_date_text(&start, &end);
+        copy_data_bytes(start, end);
+    } else {
+        copy_data_bytes(s.line_offset + leading_blanks(), s.line_offset + s.line_length);
+    }
+    put_next_bytes("\r\n", 2);
+}
+
+void write_batch_line() {
+    Scheduler& s = scheduler;
+    if ((s.batch_file.flags & text_file_open) == 0) return;
+    int16_t cut = job_line_cut();
+    if (cut == 1) return; // reported when the line was read
+    if (cut == 2) {
+        add_line_message("<RED>LINE ", s.line_number,
+                         " TOO LONG EXPANDED: LEFT OUT OF ROTAPLAN.BAT!");
+        return;
+    }
+    if (s.batch_failed) return;
+    if (write_text(1, s.current_line, expand_limit, &s.batch_file) != 0) return;
+    s.batch_failed = 1;
+    block_update(batch_incomplete);
+}
+
+void warn_long_line(int16_t keyword) {
+    Scheduler& s = scheduler;
+    if (line_read_whole()) return;
+    const char* what = ": KEPT WHOLE";
+    if (keyword == keyword_none && s.section_on) what = ": LEFT OUT OF ROTAPLAN.BAT!";
+    if (s.next_form == next_rewritten) what = "";
+    char* text = take_work_buffer();
+    assign_string(text, " OVER 121 CHARACTERS");
+    append_string(what, text);
+    add_line_message("<RED>LINE ", s.line_number, text);
+    give_work_buffer(text);
+}
+
+void close_scheduler_files() {
+    Scheduler& s = scheduler;
+    TextFile& data = s.data_file;
+    if ((data.flags & text_file_open) != 0 && data.position < data.size) {
+        // The reading stopped early: only an end-of-text byte may end a data file there.
+        uint8_t byte = 0;
+        if (read_bytes_at(&data, data.position, &byte, 1) != 1 || byte != end_of_text)
+            block_update(data_unreadable);
+    }
+    close_text_file(&s.data_file);
+    close_text_file(&s.next_file);
+    close_text_file(&s.batch_file);
+}
+
+void block_update(uint8_t reason) {
+    if (scheduler.update_block == update_allowed) scheduler.update_block = reason;
+}
+
+void add_line_message(const char* before, uint32_t number, const char* after) {
+    char* text = take_work_buffer();
+    assign_string(text, before);
+    char digits[11];
+    number_text(digits, number);
+    append_string(digits, text);
+    append_string(after, text);
+    add_message_line(text);
+    give_work_buffer(text);
+}
+
+void quote_for_message(char* destination, const char* text, int16_t limit) {
+    int16_t n = 0;
+    for (int16_t i = 0; text[i] != 0 && i < limit; ++i) {
+        char c = text[i];
+        const char* as = nullptr;
+        if (c == '<') as = "~<";
+        if (c == '~') as = "~126";
+        if (c == '%') as = "%%";
+        if (!as) {
+            destination[n++] = c;
+            continue;
+        }
+        for (int16_t k = 0; as[k] != 0; ++k)
+            destination[n++] = as[k];
+    }
+    destination[n] = 0;
+}

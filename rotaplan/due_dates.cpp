@@ -1,0 +1,120 @@
+// The dated keywords: whether a line is due, and how a due line moves on.
+//
+// A date is month, day and a four-digit year: 01-09-1995, 1-09-1995, 01-9-1995, 1-9-1995, or with
+// two-digit month and day any single character in place of either hyphen (01/09/1995). A date
+// text of any other shape, or out of range, is not guessed at: its section stays off, its line
+// unchanged, and the user is told.
+#include "rotaplan/scheduler.h"
+#include "services/screen/dialogue.h"
+#include "services/system/runtime.h"
+
+namespace {
+
+constexpr int16_t date_text_limit = 71;
+constexpr int16_t shown_date_limit = 24; // of a date text quoted in a warning
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int16_t two_digits(const char* text) {
+    return static_cast<int16_t>((text[0] - '0') * 10 + (text[1] - '0'));
+}
+
+// d, brought to two-digit month and day, reads MM?DD?YYYY and a month, day and year that a
+// DateValue holds and orders correctly.
+bool readable_date(const char* d) {
+    static const int16_t digit_places[] = {0, 1, 3, 4, 6, 7, 8, 9};
+    for (int16_t place : digit_places)
+        if (!is_digit(d[place])) return false;
+    if (is_digit(d[10])) return false; // a year of more than four digits
+    int16_t month = two_digits(d);
+    int16_t day = two_digits(d + 3);
+    int16_t year = static_cast<int16_t>(two_digits(d + 6) * 100 + two_digits(d + 8));
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 1980 && year <= 2107;
+}
+
+void warn_unreadable_date() {
+    char* text = take_work_buffer();
+    char* quoted = take_work_buffer();
+    const char* shown = scheduler.first_space > 0 ? scheduler.date_text : "";
+    assign_string(text, ": DATE NOT READABLE: ");
+    quote_for_message(quoted, shown, shown_date_limit);
+    append_string(quoted, text);
+    add_line_message("<RED>LINE ", scheduler.line_number, text);
+    give_work_buffer(quoted);
+    give_work_buffer(text);
+}
+
+// A date moved on by one period of the current keyword.
+DateValue one_period_on(DateValue date) {
+    const char* keyword = scheduler.keyword;
+    if (compare_exact(keyword, "*DAILY") == 0) return add_days(date, 1);
+    if (compare_exact(keyword, "*WEEKLY") == 0) return add_days(date, 7);
+    if (compare_exact(keyword, "*MONTHLY") == 0) return add_months(date, 1);
+    return add_years(date, 1);
+}
+
+} // namespace
+
+void read_today() {
+    scheduler.today = date_today();
+}
+
+void check_due() {
+    Scheduler& s = scheduler;
+    s.section_on = 0;
+    string_mid(s.date_text, s.current_line, static_cast<int16_t>(s.first_space + 1),
+               date_text_limit);
+    trim_both(s.date_text, s.date_text);
+
+    char* d = take_work_buffer();
+    char* t = take_work_buffer();
+    upcase(d, s.date_text);
+    if (string_pos("-", d) == 2) {
+        assign_string(t, "0");
+        append_string(d, t);
+        assign_string(d, t);
+    }
+    char* m = take_work_buffer();
+    string_mid(m, d, 1, 2);
+    string_mid(t, d, 4, 8);
+    if (string_pos("-", t) == 2) {
+        assign_string(d, "0");
+        append_string(t, d);
+        assign_string(t, d);
+    }
+    assign_string(d, m);
+    append_string("-", d);
+    append_string(t, d);
+    give_work_buffer(m);
+    give_work_buffer(t);
+
+    if (s.first_space > 0 && readable_date(d)) {
+        s.due_date = text_to_date(d);
+        if (s.due_date <= s.today) s.section_on = 1;
+    } else {
+        warn_unreadable_date();
+    }
+    give_work_buffer(d);
+}
+
+void advance_date() {
+    Scheduler& s = scheduler;
+    if (compare_exact(s.keyword, "*DATE") == 0) {
+        assign_string(s.current_line, "*OLD    ");
+        append_string(s.date_text, s.current_line);
+        s.next_form = next_old;
+        add_message_line("<RED> *DATE RESET TO *OLD!!");
+        return;
+    }
+    do
+        s.due_date = one_period_on(s.due_date);
+    while (s.due_date <= s.today);
+    char date[11];
+    date_to_text(date, s.due_date);
+    assign_string(s.current_line, s.keyword);
+    append_string("    ", s.current_line);
+    append_string(date, s.current_line);
+    s.next_form = next_rewritten;
+}

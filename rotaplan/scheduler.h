@@ -1,0 +1,124 @@
+// The scheduler's program-wide state and the operations its parts share.
+//
+// One run reads ROTAPLAN.DAT from the top, decides section by section which job lines are due,
+// writes them to ROTAPLAN.BAT, writes every line to ROTAPLAN.TMP (the dated lines that ran moved
+// on to their next date) and copies ROTAPLAN.TMP over ROTAPLAN.DAT at the end.
+#pragma once
+
+#include <cstdint>
+
+#include "services/system/dates.h"
+#include "services/system/strings.h"
+#include "services/system/text_file.h"
+
+// The eleven keywords, in the order the reading loop tests them; keyword_none is a job line.
+enum Keyword : int16_t {
+    keyword_daily,
+    keyword_weekly,
+    keyword_monthly,
+    keyword_yearly,
+    keyword_date,
+    keyword_end,
+    keyword_old,
+    keyword_pass,
+    keyword_choice,
+    keyword_read,
+    keyword_menu,
+    keyword_none,
+};
+
+// How a line reaches ROTAPLAN.TMP.
+enum NextForm : uint8_t {
+    next_as_written, // as it stands in the data file, without its leading blanks
+    next_rewritten,  // the current line: a period keyword moved on to its next date
+    next_old,        // "*OLD", four spaces and the date text as written: a one-time date that ran
+};
+
+// Why ROTAPLAN.DAT must not be replaced at the end of the run; update_allowed when it may.
+enum UpdateBlock : uint8_t {
+    update_allowed,
+    data_unreadable,   // ROTAPLAN.DAT is there but could not be opened or read to its end
+    next_not_created,  // ROTAPLAN.TMP could not be created
+    next_incomplete,   // a write to ROTAPLAN.TMP fell short
+    batch_not_created, // ROTAPLAN.BAT could not be created
+    batch_incomplete,  // a write to ROTAPLAN.BAT fell short
+    run_in_progress,   // another run holds the data file: nothing was touched
+};
+
+// Everything one run knows, created at start-up and alive until exit.
+struct Scheduler {
+    uint8_t section_on;       // job lines go to ROTAPLAN.BAT while set
+    int16_t chosen_option;    // option picked in the last menu, 1 to 5; 0 for none
+    StringValue current_line; // the line being handled, normalised (expanded, leading blanks off)
+    StringValue keyword;      // its first word, upper-cased, when it is a keyword
+    int16_t first_space;      // position of the first space in current_line, 0 if none
+    StringArray menu_header;  // heading lines of the menu box (51)
+    StringArray menu_options; // option texts of the menu box (5)
+    TextFile data_file;       // ROTAPLAN.DAT, read
+    TextFile next_file;       // ROTAPLAN.TMP, written
+    TextFile batch_file;      // ROTAPLAN.BAT, written
+    DateValue today;          // the date of the run
+    DateValue due_date;       // the date of the current dated line
+    StringValue date_text;    // the text after the keyword, trimmed
+    StringValue raw_line;     // the current line as read, unexpanded (its first 121 characters)
+    uint32_t line_number;     // of the current line, from 1
+    uint32_t line_offset;     // where the current line starts in the data file
+    uint32_t line_length;     // its full length in the data file, beyond 121 too
+    uint8_t next_form;        // how the current line goes to ROTAPLAN.TMP (NextForm)
+    uint8_t update_block;     // why the data file is not to be replaced (UpdateBlock)
+    uint8_t next_failed;      // a write to ROTAPLAN.TMP fell short: it is written no more
+    uint8_t batch_failed;     // a write to ROTAPLAN.BAT fell short: it is written no more
+};
+
+extern Scheduler scheduler;
+
+// ---- data_file.cpp: the line model and the three files --------------------------------------
+
+// Opens ROTAPLAN.DAT for reading and creates ROTAPLAN.TMP and ROTAPLAN.BAT, noting what failed.
+void open_scheduler_files();
+// Reads the next data line into raw_line and current_line (normalised); 0 at the end.
+int16_t read_data_line();
+// The keyword of the normalised current line (and keyword and first_space set), or keyword_none.
+int16_t recognise_keyword();
+// Writes the current line to ROTAPLAN.TMP in its next_form.
+void write_next_line();
+// Writes the current job line to ROTAPLAN.BAT, or leaves it out with a warning when it is cut.
+void write_batch_line();
+// Warns of a line longer than 121 characters, which ROTAPLAN.TMP keeps whole and ROTAPLAN.BAT
+// leaves out rather than run cut short; after the line's branch has run.
+void warn_long_line(int16_t keyword);
+// Notes a data file that stopped before its end, then closes the three files.
+void close_scheduler_files();
+// Keeps the data file as it is at the end of the run, for the first reason found.
+void block_update(uint8_t reason);
+// Adds a red message naming a line number: before, the number, after.
+void add_line_message(const char* before, uint32_t number, const char* after);
+// destination := text whose "<", "~" and "%" show as themselves in a message.
+void quote_for_message(char* destination, const char* text, int16_t limit);
+
+// ---- due_dates.cpp: the dated keywords -------------------------------------------------------
+
+// today := the date of the run.
+void read_today();
+// Reads the date of the current dated line; section_on when it is today or earlier.
+void check_due();
+// Rewrites the due current line: a period keyword to its next date after today, "*DATE" to "*OLD".
+void advance_date();
+
+// ---- menus.cpp: the menu keywords ------------------------------------------------------------
+
+// The "*CHOICE" line: the user picks one of its options.
+void run_choice();
+// The "*READ" line: the user picks one of its options.
+void run_read();
+// The "MENU" line: section_on when its option is the one picked last.
+void menu_match();
+
+// ---- banners.cpp: the opening and the closing of the run -------------------------------------
+
+// Wipe, hidden cursor, start banner and start tune.
+void open_run();
+// The copy of ROTAPLAN.TMP over ROTAPLAN.DAT (unless it is blocked), end banner, end tune, wipe.
+void close_run();
+void show_start_banner();
+void show_end_banner();

@@ -1,0 +1,224 @@
+// The table of internal commands, the dispatch of one command line, the one error path, and the
+// commands that only talk: ECHO, SET, PATH, REM, VER, CLS, PAUSE, EXIT, BREAK, VERIFY.
+#include "standins/shell/shell.h"
+
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+Shell shell;
+
+namespace {
+
+// Characters that end the name of an internal command ("ECHO.", "CD..", "CD\", "DIR/W").
+constexpr const char* name_ends = " \t/\\.+=,;:\"[]<>|";
+
+void command_echo(const std::string& arguments) {
+    if (trim(arguments).empty()) {
+        say(shell.echo_on ? "ECHO is on." : "ECHO is off.");
+        return;
+    }
+    // The character after the word ECHO only separates; a blank, a dot or a slash alike.
+    std::string text = arguments.substr(1);
+    if (arguments[0] == ' ' || arguments[0] == '\t') {
+        std::string word = upper(trim(text));
+        if (word == "ON" || word == "OFF") {
+            shell.echo_on = word == "ON";
+            return;
+        }
+    }
+    say(text);
+}
+
+void command_rem(const std::string&) {}
+
+void list_environment() {
+    for (const std::string& entry : shell.environment)
+        say(entry);
+}
+
+void command_set(const std::string& arguments) {
+    std::string text = arguments;
+    size_t start = text.find_first_not_of(" \t");
+    text = start == std::string::npos ? std::string() : text.substr(start);
+    if (text.empty()) {
+        list_environment();
+        return;
+    }
+    size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        // A name alone shows the variables that begin with it.
+        bool any = false;
+        for (const std::string& entry : shell.environment) {
+            if (same_nocase(entry.substr(0, text.size()), text)) {
+                say(entry);
+                any = true;
+            }
+        }
+        if (!any) fail("Environment variable " + upper(text) + " not defined");
+        return;
+    }
+    if (equals == 0) fail("Syntax error");
+    set_variable(text.substr(0, equals), text.substr(equals + 1));
+}
+
+void command_path(const std::string& arguments) {
+    std::string text = trim(arguments);
+    if (!text.empty() && text[0] == '=') text = trim(text.substr(1));
+    if (text.empty()) {
+        std::string value;
+        if (find_variable("PATH", &value))
+            say("PATH=" + value);
+        else
+            say("No Path");
+        return;
+    }
+    set_variable("PATH", text == ";" ? std::string() : upper(text));
+}
+
+void command_ver(const std::string&) {
+    uint16_t version = dos_version();
+    char number[16];
+    snprintf(number, sizeof number, "%u.%02u", version >> 8, version & 0xFF);
+    say("");
+    say(std::string("DOSBAT Version ") + number);
+    say("");
+}
+
+void command_cls(const std::string&) {
+    if (isatty(STDOUT_FILENO)) put_text("\x1b[H\x1b[2J");
+}
+
+// Waits for one key on standard input (one byte; a terminal is read without waiting for Enter).
+void wait_for_key() {
+    termios saved;
+    bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios raw = saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    char c;
+    while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+    }
+    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+void command_pause(const std::string&) {
+    put_text("Press any key to continue . . .");
+    wait_for_key();
+    say("");
+}
+
+void command_exit(const std::string&) {
+    shell.leave = true;
+}
+
+void switch_state(const char* name, const std::string& arguments) {
+    std::string word = upper(trim(arguments));
+    if (word.empty())
+        say(std::string(name) + " is off");
+    else if (word != "ON" && word != "OFF")
+        fail("Must specify ON or OFF");
+}
+
+void command_break(const std::string& arguments) {
+    switch_state("BREAK", arguments);
+}
+
+void command_verify(const std::string& arguments) {
+    switch_state("VERIFY", arguments);
+}
+
+// One internal command: its name and what runs it with the rest of the line.
+struct InternalCommand {
+    const char* name;                        // upper case
+    void (*run)(const std::string& arguments); // gets everything after the name
+};
+
+const InternalCommand internal_commands[] = {
+    {"BREAK", command_break}, {"CALL", command_call},     {"CD", command_cd},
+    {"CHDIR", command_cd},    {"CLS", command_cls},       {"COPY", command_copy},
+    {"DEL", command_del},     {"DIR", command_dir},       {"ECHO", command_echo},
+    {"ERASE", command_del},   {"EXIT", command_exit},     {"FOR", command_for},
+    {"GOTO", command_goto},   {"IF", command_if},         {"MD", command_md},
+    {"MKDIR", command_md},    {"PATH", command_path},     {"PAUSE", command_pause},
+    {"RD", command_rd},       {"REM", command_rem},       {"REN", command_ren},
+    {"RENAME", command_ren},  {"RMDIR", command_rd},      {"SET", command_set},
+    {"SHIFT", command_shift}, {"TYPE", command_type},     {"VER", command_ver},
+    {"VERIFY", command_verify},
+};
+
+const InternalCommand* find_internal(const std::string& name) {
+    for (const InternalCommand& command : internal_commands)
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+} // namespace
+
+void put_text(const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return; // a closed or full output loses the text, as on DOS
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+void say(const std::string& text) {
+    put_text(text + "\r\n");
+}
+
+void fail(const std::string& message) {
+    throw CommandFailure{message};
+}
+
+void run_command_text(const std::string& line) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return;
+    std::string text = line.substr(start);
+    size_t end = text.find_first_of(name_ends);
+    std::string name = upper(text.substr(0, end));
+    if (const InternalCommand* command = find_internal(name)) {
+        command->run(end == std::string::npos ? std::string() : text.substr(end));
+        return;
+    }
+    // A drive letter and a colon alone change the current drive.
+    std::string word = text.substr(0, text.find_first_of(" \t"));
+    if (word.size() == 2 && word[1] == ':') {
+        change_drive(word);
+        return;
+    }
+    // A program: its name runs up to a blank or a slash, which begins the arguments.
+    size_t name_end = text.find_first_of(" \t/");
+    std::string program = text.substr(0, name_end);
+    std::string arguments = name_end == std::string::npos ? std::string() : text.substr(name_end);
+    if (!run_program(program, arguments, false)) fail("Bad command or file name");
+}
+
+void run_line(const std::string& line) {
+    std::string text = trim(line);
+    if (text.empty() || text[0] == ':') return; // labels are only looked for by GOTO
+    try {
+        Redirection redirection;
+        std::string command = cut_redirection(text, &redirection);
+        RedirectionScope scope(redirection);
+        try {
+            run_command_text(command);
+        } catch (const CommandFailure& failure) {
+            // Messages go where the command's output goes, as DOS writes them to handle 1.
+            if (!failure.message.empty()) say(failure.message);
+        }
+    } catch (const CommandFailure& failure) {
+        if (!failure.message.empty()) say(failure.message);
+    }
+}

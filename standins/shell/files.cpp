@@ -1,0 +1,666 @@
+// The file and directory commands: COPY, DEL/ERASE, TYPE, CD, MD, RD, REN, DIR and the drive
+// change. Names are DOS names; the host backend finds them (drives, letter case, NUL) and the
+// directory searches give what a DOS search gives (8.3 names, no hidden entries).
+//
+// Two promises hold whatever a name holds: COPY replaces its target atomically (the new file is
+// written beside it, flushed, and renamed over it, so a crash leaves the old or the new file,
+// whole), and nothing that erases or renames reaches outside the directory of the drive: the
+// directory of every entry is checked to lie inside the drive's root after every link in it is
+// resolved, and the entry itself is removed without following it.
+#include "standins/shell/shell.h"
+
+#include "platform/host/host.h"
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t host_path_room = 4096;
+
+bool has_wildcards(const std::string& name) {
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+// The directory part of a DOS name, with its final backslash or drive colon ("SUB\", "D:", "").
+std::string directory_part(const std::string& name) {
+    size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) return name.substr(0, slash + 1);
+    if (name.size() >= 2 && name[1] == ':') return name.substr(0, 2);
+    return std::string();
+}
+
+std::string last_part(const std::string& name) {
+    return name.substr(directory_part(name).size());
+}
+
+// The drive a DOS name lies on (0 = A).
+int drive_of(const std::string& name) {
+    if (name.size() >= 2 && name[1] == ':') {
+        char letter = static_cast<char>(upper(name.substr(0, 1))[0]);
+        if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+    }
+    return dos_current_drive();
+}
+
+// The host path a DOS name leads to; false when its directory does not exist.
+bool host_path(const std::string& dos_name, std::string* path) {
+    char buffer[host_path_room];
+    if (host_resolve_name(dos_name.c_str(), buffer, sizeof buffer) != dos_ok) return false;
+    *path = buffer;
+    return true;
+}
+
+// The host directory of a drive's root, links resolved; empty for a drive that is not there.
+std::string drive_root(int drive) {
+    char entry[host_path_room];
+    std::string prefix = std::string("DOSHOST_DRIVE_") + static_cast<char>('A' + drive) + "=";
+    for (int i = 0; host_drive_setting(i, entry, sizeof entry); ++i) {
+        if (strncmp(entry, prefix.c_str(), prefix.size()) != 0) continue;
+        char resolved[PATH_MAX];
+        if (!realpath(entry + prefix.size(), resolved)) return std::string();
+        return resolved;
+    }
+    return std::string();
+}
+
+std::string host_directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string host_last_of(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// Whether a host directory, every link in it resolved, lies inside the root of the drive.
+bool inside_drive(const std::string& directory, int drive, std::string* real_directory) {
+    std::string root = drive_root(drive);
+    char resolved[PATH_MAX];
+    if (root.empty() || !realpath(directory.c_str(), resolved)) return false;
+    std::string real = resolved;
+    bool inside = real == root || root == "/" ||
+                  (real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
+    if (inside) *real_directory = real;
+    return inside;
+}
+
+// ---- Names with wildcards ----------------------------------------------------------------------
+
+// The eleven-character directory form of a name: name and extension padded with blanks, a "*"
+// filling the rest of its field with "?".
+std::string name_fields(const std::string& name) {
+    std::string fields(11, ' ');
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    auto fill = [&](const std::string& part, size_t at, size_t width) {
+        for (size_t i = 0; i < width && i < part.size(); ++i) {
+            if (part[i] == '*') {
+                for (size_t j = i; j < width; ++j)
+                    fields[at + j] = '?';
+                return;
+            }
+            fields[at + i] = part[i];
+        }
+    };
+    fill(base, 0, 8);
+    fill(ext, 8, 3);
+    return fields;
+}
+
+// The name a wildcard target gives a source name, as DOS forms it: a "?" takes the source's
+// character at its place, any other character stands.
+std::string apply_wildcards(const std::string& source, const std::string& pattern) {
+    std::string from = name_fields(source);
+    std::string to = name_fields(pattern);
+    std::string out(11, ' ');
+    for (size_t i = 0; i < 11; ++i)
+        out[i] = to[i] == '?' ? from[i] : to[i];
+    // A field that ends in blanks ends there, even when the pattern's letters follow.
+    std::string base = out.substr(0, 8), ext = out.substr(8);
+    base = base.substr(0, base.find(' '));
+    ext = ext.substr(0, ext.find(' '));
+    return ext.empty() ? base : base + "." + ext;
+}
+
+// The entries a DOS search finds for a pattern (normal and read-only files; with_directories
+// adds directories).
+std::vector<DosFoundFile> find_entries(const std::string& pattern, bool with_directories) {
+    std::vector<DosFoundFile> found;
+    DosFoundFile entry;
+    uint8_t attributes = with_directories ? attribute_directory : attribute_normal;
+    if (dos_find_first(pattern.c_str(), attributes, &entry) != dos_ok) return found;
+    do {
+        found.push_back(entry);
+    } while (dos_find_next(&entry) == dos_ok);
+    return found;
+}
+
+bool is_host_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_dos_directory(const std::string& dos_name) {
+    if (dos_name.empty()) return true;
+    std::string last = last_part(dos_name);
+    if (last.empty() || last == "." || last == "..") return true;
+    std::string path;
+    return host_path(dos_name, &path) && is_host_directory(path);
+}
+
+// Joins a directory part and a name ("SUB" + "A.TXT" = "SUB\A.TXT").
+std::string join_dos(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    char last = directory.back();
+    if (last == '\\' || last == '/' || last == ':') return directory + name;
+    return directory + "\\" + name;
+}
+
+std::vector<std::string> parameters(const std::string& arguments) {
+    std::vector<std::string> words;
+    for (const std::string& word : split_words(arguments))
+        if (word[0] != '/') words.push_back(word);
+    return words;
+}
+
+// ---- COPY --------------------------------------------------------------------------------------
+
+// Writes the bytes of every source into the target through a file beside it, flushed and
+// renamed over the target. Returns an empty text, or the DOS message of the failure.
+std::string replace_atomically(const std::vector<std::string>& sources, const std::string& target) {
+    if (target == "/dev/null") return std::string(); // NUL swallows the copy
+    struct stat old;
+    bool exists = lstat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return "Access denied";
+    if (exists && S_ISREG(old.st_mode) && !(old.st_mode & S_IWUSR)) return "Access denied";
+    std::string directory = host_directory_of(target);
+    std::string temporary = directory + "/.dosbat-copy.XXXXXX";
+    int out = mkstemp(temporary.data());
+    if (out < 0) return "File creation error";
+    bool ok = true;
+    std::string message;
+    for (const std::string& source : sources) {
+        int in = open(source.c_str(), O_RDONLY);
+        if (in < 0) {
+            ok = false;
+            message = "File not found";
+            break;
+        }
+        char buffer[65536];
+        ssize_t n;
+        while (ok && (n = read(in, buffer, sizeof buffer)) != 0) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                ok = false;
+                message = "Read fault";
+                break;
+            }
+            for (ssize_t done = 0; ok && done < n;) {
+                ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    ok = false;
+                    message = errno == ENOSPC ? "Insufficient disk space" : "Write fault";
+                    break;
+                }
+                done += w;
+            }
+        }
+        close(in);
+        if (!ok) break;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = exists && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : (0666 & ~mask);
+    if (ok && (fchmod(out, mode) != 0 || fsync(out) != 0)) {
+        ok = false;
+        message = errno == ENOSPC ? "Insufficient disk space" : "Write fault";
+    }
+    if (close(out) != 0 && ok) {
+        ok = false;
+        message = "Write fault";
+    }
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        message = "Access denied";
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        return message;
+    }
+    // The rename itself reaches the disk with the directory.
+    int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return std::string();
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+void report_copied(int count) {
+    char text[48];
+    snprintf(text, sizeof text, "%9d file(s) copied", count);
+    say(text);
+}
+
+// One source file of a COPY: its DOS name (as shown) and host path.
+struct CopySource {
+    std::string dos_name;
+    std::string path;
+};
+
+// The files a source name stands for: the matches of a wildcard, the files of a directory, the
+// file itself.
+std::vector<CopySource> copy_sources(const std::string& name, bool* wildcard) {
+    std::vector<CopySource> sources;
+    std::string pattern = name;
+    if (!has_wildcards(name) && is_dos_directory(name)) pattern = join_dos(name, "*.*");
+    *wildcard = has_wildcards(pattern);
+    if (!*wildcard) {
+        std::string path;
+        struct stat st;
+        if (host_path(name, &path) && (path == "/dev/null" || (stat(path.c_str(), &st) == 0 &&
+                                                               S_ISREG(st.st_mode))))
+            sources.push_back({name, path});
+        return sources;
+    }
+    std::string directory = directory_part(pattern);
+    for (const DosFoundFile& entry : find_entries(pattern, false)) {
+        std::string dos_name = directory + entry.name;
+        std::string path;
+        if (host_path(dos_name, &path)) sources.push_back({dos_name, path});
+    }
+    return sources;
+}
+
+// ---- DEL ---------------------------------------------------------------------------------------
+
+// Erases one entry found for a DOS name. Returns an empty text or the DOS message.
+std::string erase_entry(const std::string& dos_name) {
+    std::string path;
+    if (!host_path(dos_name, &path) || path == "/dev/null") return "File not found";
+    std::string real_directory;
+    if (!inside_drive(host_directory_of(path), drive_of(dos_name), &real_directory))
+        return "File not found";
+    std::string entry = host_last_of(path);
+    int dir = open(real_directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (dir < 0) return "File not found";
+    struct stat st;
+    std::string message;
+    if (fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        message = "File not found";
+    else if (S_ISDIR(st.st_mode))
+        message = "Access denied";
+    else if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        message = "Access denied"; // a read-only file stays, as DOS refuses to erase it
+    else if (unlinkat(dir, entry.c_str(), 0) != 0)
+        message = "Access denied";
+    close(dir);
+    return message;
+}
+
+bool confirm_all() {
+    put_text("All files in directory will be deleted!\r\nAre you sure (Y/N)?");
+    std::string answer;
+    char c;
+    while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n')
+        answer += c;
+    say("");
+    answer = upper(trim(answer));
+    return !answer.empty() && answer[0] == 'Y';
+}
+
+void erase_name(const std::string& name) {
+    std::string pattern = name;
+    if (!has_wildcards(name) && is_dos_directory(name)) pattern = join_dos(name, "*.*");
+    if (!has_wildcards(pattern)) {
+        std::string message = erase_entry(pattern);
+        if (!message.empty()) fail(message);
+        return;
+    }
+    if (name_fields(last_part(pattern)) == std::string(11, '?') && !confirm_all()) return;
+    std::vector<DosFoundFile> entries = find_entries(pattern, false);
+    if (entries.empty()) fail("File not found");
+    std::string directory = directory_part(pattern);
+    for (const DosFoundFile& entry : entries) {
+        std::string message = erase_entry(directory + entry.name);
+        if (!message.empty()) say(message);
+    }
+}
+
+// ---- DIR ---------------------------------------------------------------------------------------
+
+std::string with_commas(unsigned long long value) {
+    std::string digits = std::to_string(value);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string padded(const std::string& text, size_t width, bool right) {
+    if (text.size() >= width) return text;
+    std::string fill(width - text.size(), ' ');
+    return right ? fill + text : text + fill;
+}
+
+std::string stamp_of(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::string();
+    struct tm local;
+    localtime_r(&st.st_mtime, &local);
+    int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    char text[32];
+    snprintf(text, sizeof text, "%02d-%02d-%02d  %2d:%02d%c", local.tm_mon + 1, local.tm_mday,
+             local.tm_year % 100, hour, local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
+    return text;
+}
+
+} // namespace
+
+// ---- The commands -------------------------------------------------------------------------------
+
+bool name_exists(const std::string& dos_name) {
+    DosFoundFile entry;
+    return dos_find_first(dos_name.c_str(), attribute_normal, &entry) == dos_ok;
+}
+
+std::vector<std::string> find_names(const std::string& pattern) {
+    std::vector<std::string> names;
+    for (const DosFoundFile& entry : find_entries(pattern, false))
+        names.push_back(entry.name);
+    return names;
+}
+
+void command_copy(const std::string& arguments) {
+    std::vector<std::string> words = parameters(arguments);
+    if (words.empty()) fail("Required parameter missing");
+    if (words.size() > 2) fail("Too many parameters");
+    if (words[0].find('+') != std::string::npos ||
+        (words.size() > 1 && words[1].find('+') != std::string::npos))
+        fail("Joining files with + is not supported");
+    std::string source_name = unquote(words[0]);
+    std::string target_name = words.size() > 1 ? unquote(words[1]) : std::string();
+    bool wildcard = false;
+    std::vector<CopySource> sources = copy_sources(source_name, &wildcard);
+    if (sources.empty()) {
+        say("File not found - " + source_name);
+        report_copied(0);
+        return;
+    }
+    // Into a directory, each file keeps its name; a wildcard target renames each one; a plain
+    // file name takes them all, one after the other.
+    bool into_directory = is_dos_directory(target_name);
+    bool renaming = has_wildcards(target_name);
+    int copied = 0;
+    if (!into_directory && !renaming) {
+        std::string target;
+        if (!host_path(target_name, &target)) fail("Invalid directory");
+        std::vector<std::string> paths;
+        for (const CopySource& source : sources) {
+            if (same_file(source.path, target)) {
+                if (sources.size() == 1) {
+                    say("File cannot be copied onto itself");
+                    report_copied(0);
+                    return;
+                }
+                continue; // DOS skips the target among its own sources
+            }
+            if (wildcard) say(upper(source.dos_name));
+            paths.push_back(source.path);
+        }
+        std::string message = replace_atomically(paths, target);
+        if (!message.empty()) {
+            say(message);
+            report_copied(0);
+            return;
+        }
+        report_copied(wildcard ? static_cast<int>(paths.size()) : 1);
+        return;
+    }
+    std::string directory = into_directory ? target_name : directory_part(target_name);
+    for (const CopySource& source : sources) {
+        std::string name = last_part(source.dos_name);
+        if (renaming) name = apply_wildcards(name, last_part(target_name));
+        std::string target;
+        if (!host_path(join_dos(directory, name), &target)) {
+            say("Invalid directory");
+            break;
+        }
+        if (wildcard) say(upper(source.dos_name));
+        if (same_file(source.path, target)) {
+            say("File cannot be copied onto itself");
+            continue;
+        }
+        std::string message = replace_atomically({source.path}, target);
+        if (!message.empty()) {
+            say(message);
+            break;
+        }
+        ++copied;
+    }
+    report_copied(copied);
+}
+
+void command_del(const std::string& arguments) {
+    std::vector<std::string> words = parameters(arguments);
+    if (words.empty()) fail("Required parameter missing");
+    for (const std::string& word : words)
+        erase_name(unquote(word));
+}
+
+void command_type(const std::string& arguments) {
+    std::vector<std::string> words = parameters(arguments);
+    if (words.empty()) fail("Required parameter missing");
+    for (const std::string& word : words) {
+        std::string name = unquote(word);
+        uint16_t handle;
+        if (has_wildcards(name) || dos_open_file(name.c_str(), access_read, &handle) != dos_ok)
+            fail("File not found - " + name);
+        char buffer[4096];
+        uint16_t done;
+        bool ended = false;
+        while (!ended && dos_read_file(handle, buffer, sizeof buffer, &done) == dos_ok && done) {
+            std::string text(buffer, done);
+            size_t stop = text.find('\x1A'); // the end of a DOS text file
+            if (stop != std::string::npos) {
+                text.resize(stop);
+                ended = true;
+            }
+            put_text(text);
+        }
+        dos_close_file(handle);
+    }
+}
+
+void command_cd(const std::string& arguments) {
+    std::string name = unquote(trim(arguments));
+    if (name.empty() || (name.size() == 2 && name[1] == ':')) {
+        int drive = drive_of(name);
+        char directory[80];
+        if (dos_current_directory(static_cast<uint8_t>(drive + 1), directory) != dos_ok)
+            fail("Invalid drive specification");
+        say(std::string(1, static_cast<char>('A' + drive)) + ":\\" + upper(directory));
+        return;
+    }
+    if (host_set_directory(name.c_str()) != dos_ok) fail("Invalid directory");
+}
+
+void command_md(const std::string& arguments) {
+    std::vector<std::string> words = parameters(arguments);
+    if (words.empty()) fail("Required parameter missing");
+    std::string name = unquote(words[0]);
+    std::string path, real_directory;
+    if (!host_path(name, &path) || last_part(name).empty() ||
+        !inside_drive(host_directory_of(path), drive_of(name), &real_directory) ||
+        mkdir((real_directory + "/" + host_last_of(path)).c_str(), 0777) != 0)
+        fail("Unable to create directory");
+}
+
+void command_rd(const std::string& arguments) {
+    std::vector<std::string> words = parameters(arguments);
+    if (words.empty()) fail("Required parameter missing");
+    std::string name = unquote(words[0]);
+    std::string path, real_directory;
+    // The current directory of the current drive cannot go (same_file with ".").
+    if (!host_path(name, &path) || last_part(name).empty() || !is_host_directory(path) ||
+        same_file(path, ".") ||
+        !inside_drive(host_directory_of(path), drive_of(name), &real_directory) ||
+        rmdir((real_directory + "/" + host_last_of(path)).c_str()) != 0)
+        fail("Invalid path, not directory,\r\nor directory not empty");
+}
+
+void command_ren(const std::string& arguments) {
+    std::vector<std::string> words = parameters(arguments);
+    if (words.size() < 2) fail("Required parameter missing");
+    std::string source_name = unquote(words[0]);
+    std::string new_name = unquote(words[1]);
+    if (!directory_part(new_name).empty()) fail("Invalid parameter");
+    std::vector<std::string> names;
+    if (has_wildcards(source_name)) {
+        for (const DosFoundFile& entry : find_entries(source_name, false))
+            names.push_back(entry.name);
+    } else {
+        std::string path;
+        if (host_path(source_name, &path) && access(path.c_str(), F_OK) == 0)
+            names.push_back(host_last_of(path));
+    }
+    if (names.empty()) fail("Duplicate file name or file not found");
+    std::string directory = directory_part(source_name);
+    int drive = drive_of(source_name);
+    bool failed = false;
+    for (const std::string& name : names) {
+        std::string target = has_wildcards(new_name) ? apply_wildcards(name, new_name) : new_name;
+        std::string from, to, real_directory;
+        if (target.empty() || target.find_first_of("*?\"<>|") != std::string::npos ||
+            !host_path(directory + name, &from) ||
+            !inside_drive(host_directory_of(from), drive, &real_directory)) {
+            failed = true;
+            continue;
+        }
+        // A name that exists already (in any letter case) is another file, unless it is this one.
+        if (host_path(directory + target, &to) && access(to.c_str(), F_OK) == 0 &&
+            !same_file(from, to)) {
+            failed = true;
+            continue;
+        }
+        if (rename((real_directory + "/" + host_last_of(from)).c_str(),
+                   (real_directory + "/" + target).c_str()) != 0)
+            failed = true;
+    }
+    if (failed) fail("Duplicate file name or file not found");
+}
+
+void command_dir(const std::string& arguments) {
+    bool bare = false, wide = false;
+    std::string name;
+    for (const std::string& word : split_words(arguments)) {
+        if (word[0] == '/') {
+            std::string option = upper(word);
+            if (option.find('B') != std::string::npos) bare = true;
+            if (option.find('W') != std::string::npos) wide = true;
+            continue;
+        }
+        name = unquote(word);
+    }
+    std::string pattern = name;
+    if (pattern.empty() || (!has_wildcards(pattern) && is_dos_directory(pattern)))
+        pattern = join_dos(pattern, "*.*");
+    else if (last_part(pattern).find('.') == std::string::npos && !has_wildcards(pattern))
+        pattern += ".*";
+    std::vector<DosFoundFile> entries = find_entries(pattern, true);
+    std::string directory = directory_part(pattern);
+    int drive = drive_of(pattern);
+    if (!bare) {
+        char current[80] = "";
+        std::string shown;
+        std::string written = directory;
+        if (!written.empty() && written.size() >= 2 && written[1] == ':') written = written.substr(2);
+        if (!written.empty() && (written[0] == '\\' || written[0] == '/')) {
+            shown = written;
+        } else {
+            dos_current_directory(static_cast<uint8_t>(drive + 1), current);
+            shown = std::string("\\") + upper(current);
+            if (!written.empty()) shown = join_dos(shown, written);
+        }
+        while (shown.size() > 1 && (shown.back() == '\\' || shown.back() == '/'))
+            shown.pop_back();
+        say("");
+        say(std::string(" Volume in drive ") + static_cast<char>('A' + drive) + " has no label");
+        say(std::string(" Directory of ") + static_cast<char>('A' + drive) + ":" + shown);
+        say("");
+    }
+    if (entries.empty()) {
+        if (!bare) fail("File not found");
+        return;
+    }
+    unsigned long long bytes = 0;
+    int files = 0, column = 0;
+    for (const DosFoundFile& entry : entries) {
+        bool is_dir = entry.attributes & attribute_directory;
+        std::string shown_name = upper(entry.name);
+        if (!is_dir) {
+            ++files;
+            bytes += entry.size;
+        }
+        if (bare) {
+            if (shown_name != "." && shown_name != "..") say(upper(shown_name));
+            continue;
+        }
+        size_t dot = shown_name.find('.');
+        std::string base = shown_name, ext;
+        if (dot != std::string::npos && shown_name != "." && shown_name != "..") {
+            base = shown_name.substr(0, dot);
+            ext = shown_name.substr(dot + 1);
+        }
+        if (wide) {
+            std::string cell = is_dir ? "[" + shown_name + "]" : shown_name;
+            put_text(padded(cell, 16, false));
+            if (++column == 5) {
+                say("");
+                column = 0;
+            }
+            continue;
+        }
+        std::string path;
+        host_path(directory + entry.name, &path);
+        std::string size = is_dir ? "<DIR>     " : padded(with_commas(entry.size), 10, true);
+        say(padded(base, 8, false) + " " + padded(ext, 3, false) + " " + size + " " +
+            stamp_of(path));
+    }
+    if (bare) return;
+    if (wide && column) say("");
+    uint32_t free_bytes = 0;
+    dos_free_space(static_cast<uint8_t>(drive + 1), &free_bytes);
+    say(padded(std::to_string(files), 9, true) + " file(s) " +
+        padded(with_commas(bytes), 14, true) + " bytes");
+    say(padded(with_commas(free_bytes), 33, true) + " bytes free");
+}
+
+void change_drive(const std::string& word) {
+    int drive = drive_of(word);
+    char directory[80];
+    if (dos_current_directory(static_cast<uint8_t>(drive + 1), directory) != dos_ok)
+        fail("Invalid drive specification");
+    dos_select_drive(static_cast<uint8_t>(drive));
+}

@@ -1,0 +1,109 @@
+// Redirection: ">" creates, ">>" appends, "<" reads, on any command line. The names are opened
+// through the host backend, so they are DOS names (NUL included) like every other.
+#include "standins/shell/shell.h"
+
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The name after a redirection sign: a quoted part or a run of characters up to a blank or the
+// next sign. *at is moved past it.
+std::string redirection_name(const std::string& line, size_t* at) {
+    size_t i = *at;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    std::string name;
+    bool quoted = false;
+    for (; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && (c == ' ' || c == '\t' || c == '>' || c == '<' || c == '|')) break;
+        name += c;
+    }
+    *at = i;
+    return name;
+}
+
+// Opens the output target; -1 when it cannot be made.
+int open_output(const std::string& name, bool append) {
+    uint16_t handle;
+    if (append && dos_open_file(name.c_str(), access_write, &handle) == dos_ok) {
+        uint32_t end;
+        dos_seek_file(handle, seek_from_end, 0, &end);
+        return handle;
+    }
+    if (dos_create_file(name.c_str(), attribute_normal, &handle) != dos_ok) return -1;
+    return handle;
+}
+
+// Moves a descriptor onto target, keeping a copy of what target was; -1 when it failed.
+int move_onto(int fd, int target) {
+    int saved = fcntl(target, F_DUPFD_CLOEXEC, 10);
+    if (dup2(fd, target) < 0) {
+        if (saved >= 0) close(saved);
+        saved = -1;
+    }
+    dos_close_file(static_cast<uint16_t>(fd));
+    return saved;
+}
+
+void put_back(int saved, int target) {
+    if (saved < 0) return;
+    dup2(saved, target);
+    close(saved);
+}
+
+} // namespace
+
+std::string cut_redirection(const std::string& line, Redirection* redirection) {
+    std::string rest;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size();) {
+        char c = line[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted || (c != '>' && c != '<')) {
+            rest += c;
+            ++i;
+            continue;
+        }
+        bool append = c == '>' && i + 1 < line.size() && line[i + 1] == '>';
+        i += append ? 2 : 1;
+        std::string name = redirection_name(line, &i);
+        if (name.empty()) fail("Syntax error");
+        if (c == '<') {
+            redirection->input = name;
+        } else {
+            redirection->output = name;
+            redirection->append = append;
+        }
+    }
+    return rest;
+}
+
+RedirectionScope::RedirectionScope(const Redirection& redirection) {
+    if (!redirection.input.empty()) {
+        uint16_t handle;
+        if (dos_open_file(redirection.input.c_str(), access_read, &handle) != dos_ok)
+            fail("File not found");
+        saved_input_ = move_onto(handle, STDIN_FILENO);
+    }
+    if (!redirection.output.empty()) {
+        int fd = open_output(redirection.output, redirection.append);
+        if (fd < 0) {
+            put_back(saved_input_, STDIN_FILENO);
+            fail("File creation error");
+        }
+        saved_output_ = move_onto(fd, STDOUT_FILENO);
+    }
+}
+
+RedirectionScope::~RedirectionScope() {
+    put_back(saved_output_, STDOUT_FILENO);
+    put_back(saved_input_, STDIN_FILENO);
+}

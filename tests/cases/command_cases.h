@@ -1,0 +1,193 @@
+// Cases of the command runner, shared by the host tests, the DOS batch writer and the check
+// program that runs them on both targets (command_check.cpp).
+//
+// Every case runs on the same tree of drive C: (command_fixture), with HERE as the current
+// directory, SHOWVAR=shown in the environment, and PATH and COMSPEC as the case says. The
+// programs of the tree are copies of the test program SHOWARGS, which writes its name, its tail
+// and SHOWVAR; the recorder interpreter C:\SHOWARGS.COM shows what reached the interpreter.
+#pragma once
+
+#include <cstdint>
+
+// One file of the tree, its name from the root of drive C:.
+struct FixtureFile {
+    const char* name; // e.g. "HERE\\LOCAL.COM"
+    const char* text; // its bytes; nullptr: a copy of the test program
+};
+
+inline constexpr FixtureFile command_fixture[] = {
+    {"HERE\\LOCAL.COM", nullptr},
+    {"HERE\\BOTH.COM", nullptr},
+    {"HERE\\BOTH.EXE", nullptr},
+    {"HERE\\ONLYEXE.EXE", nullptr},
+    {"HERE\\ONLYBAT.BAT", "@ECHO ran ONLYBAT %1 %2\r\n"},
+    {"HERE\\SRC.TXT", "copied text\r\n"},
+    {"HERE\\TOOLS\\TOOLPROG.COM", nullptr},
+    {"BIN\\PATHPROG.COM", nullptr},
+    {"UP\\UPPROG.COM", nullptr},
+    {"UP\\SUB\\KEEP.TXT", "keep\r\n"},
+};
+
+// The directories of the tree, parents first.
+inline constexpr const char* command_directories[] = {"HERE", "HERE\\TOOLS", "BIN", "UP",
+                                                      "UP\\SUB"};
+
+// What COMSPEC holds during a case.
+enum CommandShell : uint8_t {
+    shell_recorder, // C:\SHOWARGS.COM, which shows the tail it was given
+    shell_none,     // not set
+    shell_platform, // the platform's interpreter: COMMAND.COM on DOS, ours on the host
+};
+
+// Where a case runs.
+enum CommandTargets : uint8_t {
+    on_both,
+    on_dos,  // needs the platform's COMMAND.COM
+    on_host, // about the host's name mapping or its host programs
+};
+
+struct CommandCase {
+    const char* name;       // stable name of the case
+    const char* line;       // the command line handed to run_command (or command_found)
+    const char* path;       // the value of PATH; nullptr: not set
+    CommandShell shell;     // what COMSPEC holds
+    const char* file;       // a file in HERE that the case looks at afterwards; nullptr: none
+    const char* before;     // that file's bytes before the run; nullptr: it does not exist
+    uint8_t probe;          // 1: command_found is asked, and "FOUND 0" or "FOUND 1" printed
+    CommandTargets targets; // where it runs
+};
+
+inline constexpr const char* bin_path = "C:\\BIN";
+
+// A text of 130 characters: longer than an expansion keeps.
+#define COMMAND_LONG_TEXT                                                                          \
+    "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz"                     \
+    "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijkl"
+
+inline constexpr CommandCase command_cases[] = {
+    // Name, tail and command text.
+    {"local_program", "LOCAL a", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"two_blanks_become_one", "LOCAL  a", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"tail_as_written", "LOCAL a  b ", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"leading_blanks_and_tab", "  \tLOCAL\ta", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"name_only", "local", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"name_then_blanks", "LOCAL   ", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"slash_begins_arguments", "LOCAL/X y", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"extension_dropped_with_slash", "LOCAL.X/Y z", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"expanded_line", "LOCAL ~65%SHOWVAR% %%", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"long_line_cut", "LOCAL " COMMAND_LONG_TEXT, bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"last_character_gt_is_text", "LOCAL a>", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"blanks_only", "   ", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"empty_line", "", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+
+    // The extensions, in their order.
+    {"exe_finds_com_first", "BOTH.EXE a", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"only_exe", "ONLYEXE", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"bat_through_interpreter", "ONLYBAT one two", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"bat_without_interpreter", "ONLYBAT one", bin_path, shell_none, nullptr, nullptr, 0, on_both},
+
+    // Internal commands.
+    {"copy_in_capitals", "COPY SRC.TXT DST.TXT", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"copy_mixed_case", "CoPy  SRC.TXT  DST.TXT", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"ver_in_small_letters", "ver", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"dir_with_slash", "dir/w", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"echo_is_searched", "echo hello", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"interpreter_text_cut", "copy " COMMAND_LONG_TEXT, bin_path, shell_recorder, nullptr,
+     nullptr, 0, on_both},
+    {"comspec_unset", "copy SRC.TXT DST.TXT", bin_path, shell_none, nullptr, nullptr, 0, on_both},
+
+    // Paths and drives.
+    {"backslash_without_drive", "\\BIN\\PATHPROG x", bin_path, shell_recorder, nullptr, nullptr,
+     0, on_both},
+    {"dot_dot_without_drive", "..\\BIN\\PATHPROG", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"drive_alone", "c: x", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"full_path", "C:\\BIN\\PATHPROG a", nullptr, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"full_path_extension_dropped", "C:\\BIN\\PATHPROG.EXE", nullptr, shell_recorder, nullptr,
+     nullptr, 0, on_both},
+    {"full_path_dot_directory", "C:\\UP\\SUB\\..\\UPPROG", nullptr, shell_recorder, nullptr,
+     nullptr, 0, on_both},
+    {"full_path_missing", "C:\\BIN\\NOPE a", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"drive_and_name_current_directory", "C:LOCAL x", nullptr, shell_recorder, nullptr, nullptr,
+     0, on_both},
+    {"drive_and_name_then_path", "C:PATHPROG x", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"drive_and_name_missing", "C:NOPE", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+
+    // The search along PATH.
+    {"path_program", "PATHPROG x", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"path_second_element", "PATHPROG", "C:\\NONE;C:\\BIN", shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"path_element_with_backslash_end", "PATHPROG", "C:\\BIN\\", shell_recorder, nullptr,
+     nullptr, 0, on_both},
+    {"path_empty_elements", "PATHPROG", ";;C:\\BIN;", shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"path_parent_form", "UPPROG", "C:\\UP\\SUB\\..", shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"path_root_parent_form", "PATHPROG", "C:\\NONE;\\BIN\\..;C:\\BIN", shell_recorder, nullptr,
+     nullptr, 0, on_both},
+    {"path_drive_dot_form", "PATHPROG", "C:.;C:\\BIN", shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"path_relative_element", "TOOLPROG", "TOOLS", shell_recorder, nullptr, nullptr, 0, on_both},
+    {"path_drive_alone", "PATHPROG", "C:;C:\\BIN", shell_recorder, nullptr, nullptr, 0, on_both},
+    {"path_not_found", "MISSING a", "C:\\NONE", shell_recorder, nullptr, nullptr, 0, on_both},
+    {"path_unset", "MISSING", nullptr, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"path_unset_found_here", "LOCAL", nullptr, shell_recorder, nullptr, nullptr, 0, on_both},
+
+    // Redirection.
+    {"missing_program_redirected", "MISSING a > NEWOUT.TXT", bin_path, shell_recorder,
+     "NEWOUT.TXT", nullptr, 0, on_both},
+    {"append_to_existing", "LOCAL x >>APPEND.TXT", bin_path, shell_recorder, "APPEND.TXT",
+     "old line\r\n", 0, on_both},
+    {"append_creates", "LOCAL x >> FRESH.TXT", bin_path, shell_recorder, "FRESH.TXT", nullptr, 0,
+     on_both},
+    {"create_empties",
+     "LOCAL >OLD.TXT", bin_path, shell_recorder, "OLD.TXT",
+     "an old file that is longer than anything the program writes into it\r\n"
+     "an old file that is longer than anything the program writes into it\r\n",
+     0, on_both},
+    {"redirect_target_trimmed", "LOCAL y >   TRIMMED.TXT   ", bin_path, shell_recorder,
+     "TRIMMED.TXT", nullptr, 0, on_both},
+    {"redirect_to_nul_with_colon", "LOCAL > NUL:", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"interpreter_redirected", "copy SRC.TXT DST.TXT > INTER.TXT", bin_path, shell_recorder,
+     "INTER.TXT", nullptr, 0, on_both},
+    {"redirect_unusable", "LOCAL > NONE\\X.TXT", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+
+    // Whether a line would run, asked without running it.
+    {"found_here", "LOCAL", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
+    {"found_along_path", "PATHPROG /T", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
+    {"found_full_path", "C:\\BIN\\PATHPROG", nullptr, shell_recorder, nullptr, nullptr, 1,
+     on_both},
+    {"found_bat", "ONLYBAT", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
+    {"found_internal", "copy a b", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
+    {"not_found", "MISSING > PROBE.TXT", bin_path, shell_recorder, "PROBE.TXT", nullptr, 1,
+     on_both},
+    {"not_found_path_unset", "MISSING", nullptr, shell_recorder, nullptr, nullptr, 1, on_both},
+    {"internal_without_interpreter", "copy a b", bin_path, shell_none, nullptr, nullptr, 1,
+     on_both},
+
+    // The platform's own interpreter.
+    {"copy_copies", "copy SRC.TXT COPIED.TXT", bin_path, shell_platform, "COPIED.TXT", nullptr, 0,
+     on_dos},
+    {"bat_runs", "ONLYBAT one two", bin_path, shell_platform, nullptr, nullptr, 0, on_dos},
+
+    // The host's program names.
+    {"host_program_without_extension", "HOSTPROG a", bin_path, shell_recorder, nullptr, nullptr,
+     0, on_host},
+    {"host_script_gets_words", "SCRIPT a  b", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_host},
+};
+
+inline constexpr uint16_t command_case_count = sizeof command_cases / sizeof command_cases[0];

@@ -1,0 +1,104 @@
+// What the command runner's cases (command_cases.h) leave behind, the same on both targets: the
+// standard output of the case and the bytes of the file it names. Host tests only.
+#pragma once
+
+#include "tests/cases/command_cases.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+struct CommandExpected {
+    std::optional<std::string> output; // standard output; nullopt: not looked at
+    std::optional<std::string> file;   // the case's file; nullopt: it must not exist
+};
+
+// What SHOWARGS writes when it runs under a name with a tail.
+inline std::string shown(const std::string& name, const std::string& tail) {
+    return "SHOWARGS " + name + "\r\nTAIL [" + tail + "]\r\nSHOWVAR [shown]\r\n";
+}
+
+// What the recorder interpreter writes for a command text.
+inline std::string recorded(const std::string& text) {
+    return shown("SHOWARGS.COM", " /C " + text);
+}
+
+inline std::string unable(const std::string& text) {
+    return "Unable to run " + text + "\r\n";
+}
+
+inline const std::map<std::string, CommandExpected>& command_expectations() {
+    static const std::string long_text = COMMAND_LONG_TEXT;
+    static const std::map<std::string, CommandExpected> table = {
+        {"local_program", {shown("LOCAL.COM", " a"), {}}},
+        {"two_blanks_become_one", {shown("LOCAL.COM", " a"), {}}},
+        {"tail_as_written", {shown("LOCAL.COM", " a  b "), {}}},
+        {"leading_blanks_and_tab", {shown("LOCAL.COM", " a"), {}}},
+        {"name_only", {shown("LOCAL.COM", ""), {}}},
+        {"name_then_blanks", {shown("LOCAL.COM", ""), {}}},
+        {"slash_begins_arguments", {shown("LOCAL.COM", " /X y"), {}}},
+        {"extension_dropped_with_slash", {shown("LOCAL.COM", " z"), {}}},
+        {"expanded_line", {shown("LOCAL.COM", " Ashown "), {}}},
+        // The expansion keeps 128 characters: the name, a blank and 122 of the argument.
+        {"long_line_cut", {shown("LOCAL.COM", " " + long_text.substr(0, 122)), {}}},
+        {"last_character_gt_is_text", {shown("LOCAL.COM", " a>"), {}}},
+        {"blanks_only", {unable(""), {}}},
+        {"empty_line", {unable(""), {}}},
+        {"exe_finds_com_first", {shown("BOTH.COM", " a"), {}}},
+        {"only_exe", {shown("ONLYEXE.EXE", ""), {}}},
+        {"bat_through_interpreter", {recorded("ONLYBAT one two"), {}}},
+        {"bat_without_interpreter", {unable("ONLYBAT one"), {}}},
+        {"copy_in_capitals", {recorded("COPY SRC.TXT DST.TXT"), {}}},
+        {"copy_mixed_case", {recorded("CoPy SRC.TXT  DST.TXT"), {}}},
+        {"ver_in_small_letters", {recorded("ver"), {}}},
+        {"dir_with_slash", {recorded("dir /w"), {}}},
+        {"echo_is_searched", {unable("echo hello"), {}}},
+        // " /C " and at most 121 characters of the command text.
+        {"interpreter_text_cut", {recorded(("copy " + long_text).substr(0, 121)), {}}},
+        {"comspec_unset", {"", {}}},
+        {"backslash_without_drive", {recorded("\\BIN\\PATHPROG x"), {}}},
+        {"dot_dot_without_drive", {recorded("..\\BIN\\PATHPROG"), {}}},
+        {"drive_alone", {recorded("c:"), {}}},
+        {"full_path", {shown("PATHPROG.COM", " a"), {}}},
+        {"full_path_extension_dropped", {shown("PATHPROG.COM", ""), {}}},
+        {"full_path_dot_directory", {shown("UPPROG.COM", ""), {}}},
+        {"full_path_missing", {unable("C:\\BIN\\NOPE a"), {}}},
+        {"drive_and_name_current_directory", {shown("LOCAL.COM", " x"), {}}},
+        {"drive_and_name_then_path", {shown("PATHPROG.COM", " x"), {}}},
+        {"drive_and_name_missing", {unable("C:NOPE"), {}}},
+        {"path_program", {shown("PATHPROG.COM", " x"), {}}},
+        {"path_second_element", {shown("PATHPROG.COM", ""), {}}},
+        {"path_element_with_backslash_end", {shown("PATHPROG.COM", ""), {}}},
+        {"path_empty_elements", {shown("PATHPROG.COM", ""), {}}},
+        {"path_parent_form", {shown("UPPROG.COM", ""), {}}},
+        {"path_root_parent_form", {shown("PATHPROG.COM", ""), {}}},
+        {"path_drive_dot_form", {shown("PATHPROG.COM", ""), {}}},
+        {"path_relative_element", {shown("TOOLPROG.COM", ""), {}}},
+        {"path_drive_alone", {shown("PATHPROG.COM", ""), {}}},
+        {"path_not_found", {unable("MISSING a"), {}}},
+        {"path_unset", {"Path not found.\r\n" + unable("MISSING"), {}}},
+        {"path_unset_found_here", {shown("LOCAL.COM", ""), {}}},
+        // The line is cut at the ">": the blank before it belongs to the tail.
+        {"missing_program_redirected", {"", unable("MISSING a ")}},
+        {"append_to_existing", {"", "old line\r\n" + shown("LOCAL.COM", " x ")}},
+        {"append_creates", {"", shown("LOCAL.COM", " x ")}},
+        {"create_empties", {"", shown("LOCAL.COM", "")}},
+        {"redirect_target_trimmed", {"", shown("LOCAL.COM", " y ")}},
+        {"redirect_to_nul_with_colon", {"", {}}},
+        {"interpreter_redirected", {"", recorded("copy SRC.TXT DST.TXT ")}},
+        {"redirect_unusable", {"Unable to redirect.\r\n" + shown("LOCAL.COM", ""), {}}},
+        {"found_here", {"FOUND 1\r\n", {}}},
+        {"found_along_path", {"FOUND 1\r\n", {}}},
+        {"found_full_path", {"FOUND 1\r\n", {}}},
+        {"found_bat", {"FOUND 1\r\n", {}}},
+        {"found_internal", {"FOUND 1\r\n", {}}},
+        {"not_found", {"FOUND 0\r\n", std::nullopt}},
+        {"not_found_path_unset", {"FOUND 0\r\n", {}}},
+        {"internal_without_interpreter", {"FOUND 0\r\n", {}}},
+        {"copy_copies", {std::nullopt, "copied text\r\n"}},
+        {"bat_runs", {"ran ONLYBAT one two\r\n", {}}},
+        {"host_program_without_extension", {shown("HOSTPROG", " a"), {}}},
+        {"host_script_gets_words", {"2:a:b\n", {}}},
+    };
+    return table;
+}

@@ -1,0 +1,48 @@
+// Writes CMDRUN.BAT, the DOS run of the command runner's cases: it builds the tree of
+// command_cases.h on drive C:, then starts the check program once per case with the case's PATH
+// and COMSPEC, its standard output into \OUT\C<n>.TXT.
+#include "tests/cases/command_cases.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void line(std::ofstream& out, const std::string& text) {
+    out << text << "\r\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
+        return 2;
+    }
+    std::ofstream run(std::string(argv[1]) + "/CMDRUN.BAT", std::ios::binary);
+    line(run, "@ECHO OFF");
+    line(run, "MD OUT");
+    for (const char* dir : command_directories)
+        line(run, std::string("MD ") + dir);
+    for (const FixtureFile& file : command_fixture)
+        if (!file.text) line(run, std::string("COPY SHOWARGS.COM ") + file.name + " > NUL");
+    line(run, "SET SHOWVAR=shown");
+    line(run, "CD HERE");
+    line(run, "\\RUNCHECK.COM SETUP");
+    for (int i = 0; i < command_case_count; ++i) {
+        const CommandCase& c = command_cases[i];
+        if (c.targets == on_host) continue;
+        line(run, std::string("SET PATH=") + (c.path ? c.path : ""));
+        const char* shell = c.shell == shell_recorder   ? "C:\\SHOWARGS.COM"
+                            : c.shell == shell_platform ? "Z:\\COMMAND.COM"
+                                                        : "";
+        line(run, std::string("SET COMSPEC=") + shell);
+        line(run, "\\RUNCHECK.COM " + std::to_string(i) + " > \\OUT\\C" + std::to_string(i) +
+                      ".TXT");
+    }
+    line(run, "SET COMSPEC=Z:\\COMMAND.COM");
+    line(run, "SET PATH=Z:\\");
+    line(run, "CD \\");
+    return run ? 0 : 1;
+}

@@ -1,0 +1,114 @@
+// The command runner end to end on the host: every case of command_cases.h that runs here is run
+// by the check program in a tree of its own, and what it printed and left is compared with
+// command_expected.h (the DOS run is compared with the same expectations).
+#include "run_program.h"
+#include "tests/cases/command_cases.h"
+#include "tests/cases/command_expected.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string host_name(const std::string& dos_name) {
+    std::string name = dos_name;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+// A program of the tree: a hard link where the file system allows one (the programs are large
+// under the sanitizers), a copy otherwise.
+void place_program(const std::string& program, const fs::path& where) {
+    fs::create_directories(where.parent_path());
+    std::error_code error;
+    fs::create_hard_link(program, where, error);
+    if (error) fs::copy_file(program, where, fs::copy_options::overwrite_existing);
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class CommandCaseTest : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/command_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        for (const char* dir : command_directories)
+            fs::create_directories(root_ / host_name(dir));
+        place_program(SHOWARGS_PROGRAM, root_ / "SHOWARGS.COM");
+        for (const FixtureFile& file : command_fixture)
+            if (!file.text) place_program(SHOWARGS_PROGRAM, root_ / host_name(file.name));
+        // Host programs: an executable without extension, and a foreign one.
+        place_program(SHOWARGS_PROGRAM, root_ / "HERE" / "HOSTPROG");
+        {
+            std::ofstream script(root_ / "HERE" / "SCRIPT");
+            script << "#!/bin/sh\nprintf '%s:%s:%s\\n' \"$#\" \"$1\" \"$2\"\n";
+        }
+        fs::permissions(root_ / "HERE" / "SCRIPT", fs::perms::owner_all);
+        // The check program lives in the tree, so that no interpreter of the build tree is
+        // found beside it when COMSPEC is not set.
+        place_program(RUNCHECK_PROGRAM, root_ / "runcheck");
+        ProgramRun setup = run("SETUP", {});
+        ASSERT_EQ(setup.exit_code, 0) << setup.output;
+    }
+
+    void TearDown() override { fs::remove_all(root_); }
+
+    ProgramRun run(const std::string& word, std::vector<std::string> settings) {
+        settings.push_back("DOSHOST_DRIVE_C=" + root_.string());
+        return run_program((root_ / "runcheck").string(), {word}, settings,
+                           (root_ / "HERE").string());
+    }
+
+    fs::path root_;
+};
+
+TEST_P(CommandCaseTest, LeavesWhatDosLeaves) {
+    const CommandCase& c = command_cases[GetParam()];
+    auto expected = command_expectations().find(c.name);
+    ASSERT_NE(expected, command_expectations().end()) << "no expectation for " << c.name;
+    std::vector<std::string> settings = {"SHOWVAR=shown"};
+    settings.push_back(c.path ? std::string("PATH=") + c.path : "PATH");
+    if (c.shell == shell_recorder) settings.push_back("COMSPEC=C:\\SHOWARGS.COM");
+    if (c.shell == shell_none) settings.push_back("COMSPEC");
+    ProgramRun result = run(std::to_string(GetParam()), settings);
+    EXPECT_EQ(result.exit_code, 0);
+    if (expected->second.output) {
+        EXPECT_EQ(result.output, *expected->second.output);
+    }
+    if (c.file) {
+        fs::path file = root_ / "HERE" / c.file;
+        if (expected->second.file) {
+            EXPECT_EQ(read_all(file), *expected->second.file);
+        } else {
+            EXPECT_FALSE(fs::exists(file)) << c.file << " was made";
+        }
+    }
+}
+
+std::vector<int> host_cases() {
+    std::vector<int> cases;
+    for (int i = 0; i < command_case_count; ++i)
+        if (command_cases[i].targets != on_dos) cases.push_back(i);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, CommandCaseTest, ::testing::ValuesIn(host_cases()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(command_cases[info.param].name);
+                         });
+
+} // namespace

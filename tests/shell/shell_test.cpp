@@ -1,0 +1,512 @@
+// The interpreter dosbat run as a user runs it: batch files and command lines in a fresh drive C,
+// checked on what it prints, its exit code and the files it leaves.
+#include "run_program.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* absent = "<absent>";
+
+// Text with LF line ends as DOS writes it: CR LF.
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+struct ShellCase {
+    const char* name;
+    std::map<std::string, std::string> files; // drive C before the run (batch files in CR LF)
+    std::vector<std::string> args;            // the words after dosbat
+    std::string output;                       // what it prints, LF standing for CR LF
+    int exit_code;
+    std::map<std::string, std::string> after; // files afterwards (absent: must not exist)
+    std::string input = "";                   // standard input
+};
+
+// Shown by name in test listings.
+void PrintTo(const ShellCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Batch files, each line ended by CR LF.
+std::map<std::string, std::string> batch(std::map<std::string, std::string> files) {
+    for (auto& [name, text] : files)
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".BAT") text = crlf(text);
+    return files;
+}
+
+class ShellRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/shell_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        fs::create_directories(root_ / "c");
+        fs::create_directories(root_ / "bin");
+        fs::copy_file(EXITWITH, root_ / "bin" / "exitwith");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path drive() const { return root_ / "c"; }
+
+    void put(const std::string& name, const std::string& bytes) const {
+        fs::path p = drive() / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& name) const {
+        std::ifstream in(drive() / name, std::ios::binary);
+        if (!in) return absent;
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    ProgramRun run(const std::vector<std::string>& args, const std::string& input = "",
+                   std::vector<std::string> settings = {}) const {
+        settings.push_back("DOSHOST_DRIVE_D=" + (root_ / "bin").string());
+        settings.push_back("PATH=D:\\");
+        return run_program(DOSBAT, args, settings, drive().string(), &input);
+    }
+
+    fs::path root_;
+};
+
+class ShellCases : public ShellRun, public ::testing::WithParamInterface<ShellCase> {};
+
+TEST_P(ShellCases, OutputExitCodeAndFiles) {
+    const ShellCase& c = GetParam();
+    for (const auto& [name, bytes] : c.files)
+        put(name, bytes);
+    ProgramRun result = run(c.args, c.input);
+    EXPECT_EQ(result.output, crlf(c.output));
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    for (const auto& [name, bytes] : c.after)
+        EXPECT_EQ(get(name), bytes) << name;
+}
+
+const ShellCase shell_cases[] = {
+    // ---- Words, percent signs, SHIFT ----
+    {"Arguments",
+     batch({{"T.BAT", "@ECHO OFF\nECHO [%0] [%1] [%2] [%3]\n"}}),
+     {"T.BAT", "one", "two"},
+     "[T.BAT] [one] [two] []\n",
+     0,
+     {}},
+    {"ArgumentsSplitAtCommasAndQuotesKept",
+     batch({{"T.BAT", "@ECHO OFF\nECHO [%1] [%2] [%3]\n"}}),
+     {"/C", "T a,b \"c d\""},
+     "[a] [b] [\"c d\"]\n",
+     0,
+     {}},
+    {"Shift",
+     batch({{"T.BAT", "@ECHO OFF\n:again\nIF \"%1\"==\"\" GOTO end\nECHO %0 %1\nSHIFT\nGOTO "
+                      "again\n:end\n"}}),
+     {"T.BAT", "a", "b"},
+     "T.BAT a\na b\n",
+     0,
+     {}},
+    {"ShiftReachesPastNine",
+     batch({{"T.BAT", "@ECHO OFF\nSHIFT\nECHO %9\n"}}),
+     {"/C", "T 1 2 3 4 5 6 7 8 9 10"},
+     "10\n",
+     0,
+     {}},
+    {"VariablesAndPercentSigns",
+     batch({{"T.BAT", "@ECHO OFF\nSET Greeting=hello there\nECHO %greeting%! 100%% [%NOPE%] "
+                      "50%\n"}}),
+     {"T.BAT"},
+     "hello there! 100% [] 50\n",
+     0,
+     {}},
+    {"CommandLineIsNotExpanded",
+     {},
+     {"/C", "ECHO %PATH% 100%"},
+     "%PATH% 100%\n",
+     0,
+     {}},
+    {"LfLineEnds",
+     {{"T.BAT", "@echo off\necho one\necho two\n"}},
+     {"T.BAT"},
+     "one\ntwo\n",
+     0,
+     {}},
+    {"CtrlZEndsTheFile",
+     {{"T.BAT", "@echo off\r\necho one\r\n\x1a" "echo two\r\n"}},
+     {"T.BAT"},
+     "one\n",
+     0,
+     {}},
+    // ---- Echo ----
+    {"EchoOnShowsPromptAndLine",
+     batch({{"T.BAT", "echo hi %1\n@echo quiet\n"}}),
+     {"T.BAT", "x"},
+     "\nC:\\>echo hi x\nhi x\nquiet\n",
+     0,
+     {}},
+    {"EchoStateAndDot",
+     batch({{"T.BAT", "@echo off\necho\necho.\necho.text\necho  two\necho on\n@echo\n"}}),
+     {"T.BAT"},
+     "ECHO is off.\n\ntext\n two\nECHO is on.\n",
+     0,
+     {}},
+    // ---- IF and GOTO ----
+    {"IfStrings",
+     batch({{"T.BAT", "@echo off\nif %1==a echo is a\nif not %1==a echo not a\nif \"%1\" == "
+                      "\"b\" echo quoted b\nif A==a echo case\n"}}),
+     {"T.BAT", "b"},
+     "not a\nquoted b\n",
+     0,
+     {}},
+    {"IfExist",
+     batch({{"T.BAT", "@echo off\nif exist here.txt echo here\nif exist HERE.* echo wild\nif "
+                      "not exist gone.txt echo gone\nif exist sub\\nul echo dir\nif exist sub "
+                      "echo dir itself\n"},
+            {"here.txt", "x"},
+            {"sub/f", ""}}),
+     {"T.BAT"},
+     "here\nwild\ngone\ndir\n",
+     0,
+     {}},
+    {"IfErrorlevel",
+     batch({{"T.BAT", "@echo off\nexitwith 3 > nul\nif errorlevel 4 echo four\nif errorlevel 3 "
+                      "echo three\nif errorlevel 0 echo zero\nif not errorlevel 3 echo "
+                      "below\n"}}),
+     {"T.BAT"},
+     "three\nzero\n",
+     3,
+     {}},
+    {"IfSyntaxError",
+     batch({{"T.BAT", "@echo off\nif %1==x echo x\nif exist\necho after\n"}}),
+     {"T.BAT"},
+     "Syntax error\nSyntax error\nafter\n",
+     0,
+     {}},
+    {"GotoIgnoresCaseAndColon",
+     batch({{"T.BAT", "@echo off\ngoto :Second\necho skipped\n:SECOND extra words\necho "
+                      "reached\n"}}),
+     {"T.BAT"},
+     "reached\n",
+     0,
+     {}},
+    {"LabelNotFoundEndsTheBatch",
+     batch({{"T.BAT", "@echo off\ngoto nowhere\necho not here\n"}}),
+     {"T.BAT"},
+     "Label not found\n",
+     0,
+     {}},
+    // ---- CALL and chaining ----
+    {"CallReturns",
+     batch({{"T.BAT", "@echo off\ncall sub x\necho back %1\n"},
+            {"SUB.BAT", "echo in sub %1\n"}}),
+     {"T.BAT", "y"},
+     "in sub x\nback y\n",
+     0,
+     {}},
+    {"BatchWithoutCallEndsTheCaller",
+     batch({{"T.BAT", "@echo off\nsub x\necho never\n"}, {"SUB.BAT", "echo in sub %1\n"}}),
+     {"T.BAT"},
+     "in sub x\n",
+     0,
+     {}},
+    {"CallInForRunsInOrder",
+     batch({{"T.BAT", "@echo off\nfor %%v in (1 2 3) do call sub %%v\necho done\n"},
+            {"SUB.BAT", "echo sub %1\n"}}),
+     {"T.BAT"},
+     "sub 1\nsub 2\nsub 3\ndone\n",
+     0,
+     {}},
+    // ---- FOR ----
+    {"ForOverWordsAndFiles",
+     batch({{"T.BAT", "@echo off\nfor %%f in (b a, *.txt) do echo [%%f]\n"},
+            {"x.txt", ""},
+            {"y.txt", ""},
+            {"z.dat", ""}}),
+     {"T.BAT"},
+     "[b]\n[a]\n[x.txt]\n[y.txt]\n",
+     0,
+     {}},
+    {"ForAtTheCommandLine",
+     {},
+     {"/C", "for %x in (1 2) do echo %x"},
+     "1\n2\n",
+     0,
+     {}},
+    {"ForCannotNest",
+     {},
+     {"/C", "for %x in (1) do for %y in (2) do echo %y"},
+     "FOR cannot be nested\n",
+     0,
+     {}},
+    // ---- Programs and error levels ----
+    {"ProgramAlongPathWithExitCode",
+     {},
+     {"/C", "exitwith 7 a  b"},
+     "EXITWITH [7] [a] [b]\n",
+     7,
+     {}},
+    {"ProgramWithExtensionWritten",
+     {},
+     {"/C", "D:EXITWITH.EXE 2"},
+     "EXITWITH [2]\n",
+     2,
+     {}},
+    {"ExitCodeIsTheLastProgramsAfterInternalCommands",
+     batch({{"T.BAT", "@echo off\nexitwith 5\necho still\ndel nothing.txt\n"}}),
+     {"T.BAT"},
+     "EXITWITH [5]\nstill\nFile not found\n",
+     5,
+     {}},
+    {"BadCommand",
+     {},
+     {"/C", "bogus word"},
+     "Bad command or file name\n",
+     0,
+     {}},
+    {"NotAProgramExtension",
+     {{"README.TXT", "x"}},
+     {"/C", "readme.txt"},
+     "Bad command or file name\n",
+     0,
+     {}},
+    {"MissingBatchArgument",
+     {},
+     {"NOPE.BAT"},
+     "Bad command or file name\n",
+     1,
+     {}},
+    // ---- Redirection ----
+    {"RedirectCreateAppendAndInput",
+     batch({{"T.BAT", "@echo off\necho one> out.txt\necho two >>out.txt\necho three >> "
+                      "new.txt\ntype < out.txt out.txt\n"}}),
+     {"T.BAT"},
+     "one\ntwo \n",
+     0,
+     {{"out.txt", crlf("one\ntwo \n")}, {"new.txt", crlf("three \n")}}},
+    {"MessagesGoWhereOutputGoes",
+     {},
+     {"/C", "bogus > msg.txt"},
+     "",
+     0,
+     {{"msg.txt", crlf("Bad command or file name\n")}}},
+    {"ProgramOutputRedirected",
+     {},
+     {"/C", "exitwith 1 x >> prog.txt"},
+     "",
+     1,
+     {{"prog.txt", crlf("EXITWITH [1] [x]\n")}}},
+    {"RedirectionIntoAMissingDirectory",
+     {},
+     {"/C", "echo x > nodir\\f.txt"},
+     "File creation error\n",
+     0,
+     {}},
+    {"InputFromAMissingFile",
+     {},
+     {"/C", "type < nothere.txt"},
+     "File not found\n",
+     0,
+     {}},
+    {"QuotedRedirectionSignIsText",
+     {},
+     {"/C", "echo \"a>b\""},
+     "\"a>b\"\n",
+     0,
+     {{"b", absent}}},
+    // ---- COPY, DEL, REN, TYPE ----
+    {"CopySingleFile",
+     {{"a.txt", "alpha"}, {"b.txt", "old"}},
+     {"/C", "copy A.TXT b.txt"},
+     "        1 file(s) copied\n",
+     0,
+     {{"a.txt", "alpha"}, {"b.txt", "alpha"}}},
+    {"CopyIntoDirectoryAndWildcards",
+     {{"a.txt", "A"}, {"b.txt", "B"}, {"c.dat", "C"}, {"sub/keep", ""}},
+     {"/C", "copy *.txt sub"},
+     "A.TXT\nB.TXT\n        2 file(s) copied\n",
+     0,
+     {{"sub/a.txt", "A"}, {"sub/b.txt", "B"}, {"sub/c.dat", absent}}},
+    {"CopyWildcardTarget",
+     {{"a.txt", "A"}, {"b.txt", "B"}},
+     {"/C", "copy *.txt *.bak"},
+     "A.TXT\nB.TXT\n        2 file(s) copied\n",
+     0,
+     {{"a.bak", "A"}, {"b.bak", "B"}}},
+    {"CopyWildcardIntoOneFileJoinsThem",
+     {{"a.txt", "A"}, {"b.txt", "B"}},
+     {"/C", "copy *.txt all.dat"},
+     "A.TXT\nB.TXT\n        2 file(s) copied\n",
+     0,
+     {{"all.dat", "AB"}}},
+    {"CopyMissingAndOntoItself",
+     batch({{"T.BAT", "@echo off\ncopy nothere.txt x.txt\ncopy a.txt A.TXT\n"}, {"a.txt", "A"}}),
+     {"T.BAT"},
+     "File not found - nothere.txt\n        0 file(s) copied\nFile cannot be copied onto "
+     "itself\n        0 file(s) copied\n",
+     0,
+     {{"x.txt", absent}, {"a.txt", "A"}}},
+    {"CopyToNul",
+     {{"a.txt", "A"}},
+     {"/C", "copy a.txt nul"},
+     "        1 file(s) copied\n",
+     0,
+     {{"a.txt", "A"}}},
+    {"DelWildcardsAndQuotedNames",
+     {{"a.bak", ""}, {"b.bak", ""}, {"c.txt", ""}, {"A B.BAK", ""}},
+     {"/C", "del *.bak \"a b.bak\""},
+     "",
+     0,
+     {{"a.bak", absent}, {"b.bak", absent}, {"c.txt", ""}, {"A B.BAK", absent}}},
+    {"DelMissing",
+     {},
+     {"/C", "erase *.bak"},
+     "File not found\n",
+     0,
+     {}},
+    {"DelAllAsks",
+     {{"a.txt", "A"}, {"b.txt", "B"}},
+     {"/C", "del *.*"},
+     "All files in directory will be deleted!\nAre you sure (Y/N)?\n",
+     0,
+     {{"a.txt", absent}, {"b.txt", absent}},
+     "y\n"},
+    {"DelAllRefused",
+     {{"a.txt", "A"}},
+     {"/C", "del ."},
+     "All files in directory will be deleted!\nAre you sure (Y/N)?\n",
+     0,
+     {{"a.txt", "A"}},
+     "n\n"},
+    {"RenWildcards",
+     {{"a.txt", "A"}, {"b.txt", "B"}},
+     {"/C", "ren *.txt *.old"},
+     "",
+     0,
+     {{"a.old", "A"}, {"b.old", "B"}, {"a.txt", absent}}},
+    {"RenOntoExisting",
+     {{"a.txt", "A"}, {"b.txt", "B"}},
+     {"/C", "ren a.txt B.TXT"},
+     "Duplicate file name or file not found\n",
+     0,
+     {{"a.txt", "A"}, {"b.txt", "B"}}},
+    {"TypeStopsAtCtrlZ",
+     {{"a.txt", "one\r\ntwo\x1aignored"}},
+     {"/C", "type a.txt"},
+     "one\ntwo",
+     0,
+     {}},
+    {"TypeMissing",
+     {},
+     {"/C", "type b.txt"},
+     "File not found - b.txt\n",
+     0,
+     {}},
+    // ---- Directories and drives ----
+    {"DirectoriesAndDrives",
+     batch({{"T.BAT", "@echo off\nmd sub\ncd sub\ncd\necho x> f.txt\ncd ..\nrd sub\ndel "
+                      "sub\\f.txt\nrd sub\nif not exist sub\\nul echo removed\nd:\ncd\nc:\nq:\n"
+                      "cd nowhere\nmd sub\\deeper\\still\n"}}),
+     {"T.BAT"},
+     "C:\\SUB\nInvalid path, not directory,\nor directory not empty\nremoved\nD:\\\nInvalid "
+     "drive specification\nInvalid directory\nUnable to create directory\n",
+     0,
+     {}},
+    // ---- Environment ----
+    {"SetAndPath",
+     batch({{"T.BAT", "@echo off\nset X=1\nset x\nset X=\nset X\npath c:\\bin;d:\\\npath\npath "
+                      ";\npath\n"}}),
+     {"T.BAT"},
+     "X=1\nEnvironment variable X not defined\nPATH=C:\\BIN;D:\\\nNo Path\n",
+     0,
+     {}},
+    {"ProgramSeesTheEnvironment",
+     batch({{"T.BAT", "@echo off\nset SHOWVAR=COLOUR\nset COLOUR=blue\nexitwith 0\n"}}),
+     {"T.BAT"},
+     "EXITWITH [0] COLOUR=blue\n",
+     0,
+     {}},
+    // ---- Interactive ----
+    {"InteractiveFromAPipe",
+     {},
+     {},
+     "C:\\>echo hi\nhi\n\nC:\\>exitwith 4\nEXITWITH [4]\n\nC:\\>\n",
+     4,
+     {},
+     "echo hi\nexitwith 4\n"},
+    {"InteractiveExit",
+     {},
+     {},
+     "C:\\>exit\n",
+     0,
+     {},
+     "exit\necho never\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Batch, ShellCases, ::testing::ValuesIn(shell_cases),
+                         [](const ::testing::TestParamInfo<ShellCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+
+namespace {
+
+// DEL with names that lead out of the drive, through a link, "..", or wildcards: nothing outside
+// the drive's directory is erased, and a link in the drive is removed without its target.
+TEST_F(ShellRun, DelNeverReachesOutsideTheDrive) {
+    fs::create_directories(root_ / "outside");
+    std::ofstream(root_ / "outside" / "victim.bak") << "keep";
+    std::ofstream(root_ / "outside" / "other.bak") << "keep";
+    std::ofstream(root_ / "top.bak") << "keep";
+    fs::create_directory_symlink(root_ / "outside", drive() / "link");
+    fs::create_symlink(root_ / "outside" / "other.bak", drive() / "alias.bak");
+    put("mine.bak", "go");
+    const char* commands[] = {
+        "del link\\*.bak",         "del link\\victim.bak",  "del ..\\outside\\victim.bak",
+        "del ..\\..\\*.bak",       "del \\..\\top.bak",     "del ..\\*.*",
+        "del link",                "del \"link\\victim.bak\"", "erase link\\*.*",
+        "del alias.bak",           "del *.bak",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        run({"/C", command}, "y\n");
+        EXPECT_TRUE(fs::exists(root_ / "outside" / "victim.bak"));
+        EXPECT_TRUE(fs::exists(root_ / "outside" / "other.bak"));
+        EXPECT_TRUE(fs::exists(root_ / "top.bak"));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(drive() / "alias.bak")));
+    EXPECT_FALSE(fs::exists(drive() / "mine.bak"));
+    EXPECT_TRUE(fs::is_symlink(drive() / "link"));
+}
+
+// A read-only file is refused as DOS refuses it; hidden entries (dot files) are not matched.
+TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
+    put("ro.bak", "x");
+    put(".hidden.bak", "x");
+    put("rw.bak", "x");
+    fs::permissions(drive() / "ro.bak", fs::perms::owner_write | fs::perms::group_write |
+                                            fs::perms::others_write,
+                    fs::perm_options::remove);
+    ProgramRun single = run({"/C", "del ro.bak"});
+    EXPECT_EQ(single.output, "Access denied\r\n");
+    ProgramRun wild = run({"/C", "del *.bak"});
+    EXPECT_EQ(wild.output, "Access denied\r\n");
+    EXPECT_TRUE(fs::exists(drive() / "ro.bak"));
+    EXPECT_TRUE(fs::exists(drive() / ".hidden.bak"));
+    EXPECT_FALSE(fs::exists(drive() / "rw.bak"));
+}
+
+} // namespace

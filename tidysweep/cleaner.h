@@ -1,0 +1,56 @@
+// The boot-time disk cleaner: the settings read from its control file, the checks and reports,
+// the drives, and the cleaning pass that has DISK list the files and the batch files erase them.
+#pragma once
+
+#include "services/system/strings.h"
+#include "services/system/text_file.h"
+
+#include <cstdint>
+
+// Most drives and most extensions a control file may name.
+constexpr int16_t list_limit = 10;
+
+// Everything the cleaner knows during its run, filled by the reading of the control file and read
+// by the cleaning pass.
+struct Cleaner {
+    StringArray drive_list;     // "*DISK" values in file order
+    StringArray extension_list; // "*PARM" values in file order
+    StringArray command_table;  // element n: the DISK command lines of drive n
+    int16_t drive_count;        // elements of drive_list in use
+    int16_t extension_count;    // elements of extension_list in use
+    int16_t input_count;        // 1 once an "*IPUT" record was read
+    int16_t output_count;       // 1 once an "*OPUT" record was read
+    StringValue input_path;     // the command that starts DISK
+    StringValue output_path;    // the batch file's name in the root of every cleaned drive
+    uint8_t test_mode;          // 1: batch files are written but not run
+    StringValue control_name;   // path of the control file (the first command-line word)
+    TextFile control_file;      // the control file while it is read
+    StringValue start_drive;    // the current drive when the cleaning pass began ("C:")
+};
+
+extern Cleaner cleaner;
+
+// ---- control_file ----------------------------------------------------------------------------
+
+// Prints a report line: the message, then the item (nullptr: none), a line end, default colours.
+void report_line(const char* message, const char* item);
+// Reads the whole control file into the settings; returns -1 to go on, else the exit code.
+int16_t read_control_file();
+
+// ---- drives ------------------------------------------------------------------------------------
+
+// 1 when the drive named by the text answers a free-space request, with critical errors ignored.
+int16_t drive_mounted(const char* text);
+// 1 when the drive named by the text was made the current drive.
+int16_t select_drive(const char* text);
+// The current drive as its letter and a colon.
+void current_drive(char* destination);
+
+// ---- cleaning ----------------------------------------------------------------------------------
+
+// Draws the start banner; the cursor ends just below its box.
+void show_cleaner_banner();
+// Draws the banner of a test run.
+void show_testmode_banner();
+// Runs DISK and the erase batch file for every drive; returns the exit code of the run.
+int16_t cleaning_pass();

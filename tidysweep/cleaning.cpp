@@ -1,0 +1,127 @@
+// The cleaning pass: the DISK command lines of every drive, the erase run of its batch file, the
+// starting drive made current again, and the two banners.
+#include "tidysweep/cleaner.h"
+
+#include "services/screen/screen.h"
+#include "services/system/command.h"
+
+namespace {
+
+// The box both banners are drawn in, and the colours around it.
+void draw_banner_box() {
+    clear_screen();
+    set_colours(7, 1);
+    draw_box(2, 14, 1, 6, 60, 10, 4);
+}
+
+// line := the first part of a DISK command, up to and with the extension.
+void disk_program_part(char* line, const char* extension) {
+    assign_string(line, cleaner.input_path);
+    append_string("/T/B *", line);
+    append_string(extension, line);
+}
+
+// destination := the output batch file of a drive: d:\output_path.
+void batch_file_name(char* destination, const char* drive) {
+    assign_string(destination, drive);
+    append_string(":\\", destination);
+    append_string(cleaner.output_path, destination);
+}
+
+// Builds the DISK command of drive n for extension m into its command_table element; 0 when the
+// line would not fit an element, so that a cut could not change the batch file it writes.
+int16_t build_disk_command(int16_t n, int16_t m) {
+    const char* drive = string_element(cleaner.drive_list, n);
+    char* slot = string_element(cleaner.command_table, n);
+    StringValue line = {};
+    StringValue target = {};
+    disk_program_part(line, string_element(cleaner.extension_list, m));
+    copy_string(line, slot);
+    append_string(m == 1 ? " >" : " >>", line);
+    batch_file_name(target, drive);
+    append_string(target, line);
+    if (string_length(line) > copy_limit) return 0;
+    copy_string(line, slot);
+    return 1;
+}
+
+// The stop for a drive whose batch file this run did not write: nothing old is ever run.
+int16_t batch_file_missing() {
+    use_screen_output();
+    report_line("<RED>YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!", nullptr);
+    select_drive(cleaner.start_drive);
+    return 0;
+}
+
+// Runs the erase batch file of a drive, which its DISK runs of this pass have just written.
+int16_t erase_drive(const char* drive) {
+    StringValue batch = {};
+    batch_file_name(batch, drive);
+    if (cleaner.extension_count == 0 || !file_exists(batch)) return batch_file_missing();
+    append_string(" ERASE >NUL", batch);
+    run_command(batch, launch_execute);
+    detect_screen();
+    return -1;
+}
+
+// 1 when DISK would be found for the first command line of the pass, or when none will run.
+int16_t disk_found() {
+    if (cleaner.drive_count == 0 || cleaner.extension_count == 0) return 1;
+    StringValue line = {};
+    disk_program_part(line, string_element(cleaner.extension_list, 1));
+    return command_found(line);
+}
+
+} // namespace
+
+void show_cleaner_banner() {
+    draw_banner_box();
+    move_cursor(11, 5);
+    report_line("<BRIGHT GREEN> TIDYSWEEP VERSION <BRIGHT RED> 2.0", nullptr);
+    move_cursor(11, 7);
+    report_line("<white> Note: used utility 'DISK' is NOT mine", nullptr);
+    move_cursor(11, 8);
+    report_line("<WHITE> READ ITS DOCUMENTATION ABOUT USAGE AND COPYRIGHTS!", nullptr);
+    set_colours(7, 0);
+    print_plain("\r\n");
+    reset_colours();
+}
+
+void show_testmode_banner() {
+    draw_banner_box();
+    move_cursor(11, 5);
+    report_line("<BRIGHT GREEN> TIDYSWEEP VERSION <BRIGHT RED> 1.1", nullptr);
+    move_cursor(11, 7);
+    report_line("<YELLOW> NO FILESDELETED: TESTMODE!!!!", nullptr);
+    set_colours(7, 0);
+    print_plain("\r\n");
+    reset_colours();
+    print_plain("\r\n");
+    reset_colours();
+}
+
+int16_t cleaning_pass() {
+    if (!disk_found()) {
+        report_line("<RED>UTILITY <GREEN>'DISK'<RED> DOES NOT EXIST ON SPECIFIED PATH NAME!!!",
+                    nullptr);
+        return 0;
+    }
+    current_drive(cleaner.start_drive);
+    for (int16_t n = 1; n <= cleaner.drive_count; ++n) {
+        StringValue drive = {};
+        assign_string(drive, string_element(cleaner.drive_list, n));
+        append_string(":", drive);
+        select_drive(drive); // a drive that cannot be made current is cleaned as the current one
+        for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
+            if (!build_disk_command(n, m)) return batch_file_missing();
+            run_command(string_element(cleaner.command_table, n), launch_execute);
+            detect_screen();
+            show_cleaner_banner();
+        }
+        if (!cleaner.test_mode && erase_drive(string_element(cleaner.drive_list, n)) >= 0) return 0;
+    }
+    select_drive(cleaner.start_drive);
+    use_screen_output();
+    if (cleaner.test_mode) show_testmode_banner();
+    return 0;
+}
