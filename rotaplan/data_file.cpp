@@ -38,9 +38,10 @@ bool line_read_whole() {
 
 // Writes bytes to ROTAPLAN.TMP; a short write blocks the update of the data file.
 void put_next_bytes(const char* bytes, uint16_t count) {
-    if (count == 0 || scheduler.update_block == next_incomplete) return;
-    if (write_text(2, bytes, static_cast<int16_t>(count), &scheduler.next_file) != count)
-        scheduler.update_block = next_incomplete;
+    if (count == 0 || scheduler.next_failed) return;
+    if (write_text(2, bytes, static_cast<int16_t>(count), &scheduler.next_file) == count) return;
+    scheduler.next_failed = 1;
+    block_update(next_incomplete);
 }
 
 // Copies bytes of the data file from start up to end to ROTAPLAN.TMP.
@@ -52,7 +53,7 @@ void copy_data_bytes(uint32_t start, uint32_t end) {
             read_bytes_at(&scheduler.data_file, start, chunk, static_cast<uint16_t>(want));
         if (got == 0) {
             // The line was there a moment ago: the data file is failing.
-            if (scheduler.update_block == update_allowed) scheduler.update_block = data_unreadable;
+            block_update(data_unreadable);
             return;
         }
         put_next_bytes(chunk, got);
@@ -108,11 +109,9 @@ int16_t job_line_cut() {
 void open_scheduler_files() {
     Scheduler& s = scheduler;
     if (!open_text_file("ROTAPLAN.DAT", "r", &s.data_file) && file_exists("ROTAPLAN.DAT"))
-        s.update_block = data_unreadable;
-    if (!open_text_file("ROTAPLAN.TMP", "w", &s.next_file) && s.update_block == update_allowed)
-        s.update_block = next_not_created;
-    if (!open_text_file("ROTAPLAN.BAT", "w", &s.batch_file) && s.update_block == update_allowed)
-        s.update_block = batch_not_created;
+        block_update(data_unreadable);
+    if (!open_text_file("ROTAPLAN.TMP", "w", &s.next_file)) block_update(next_not_created);
+    if (!open_text_file("ROTAPLAN.BAT", "w", &s.batch_file)) block_update(batch_not_created);
 }
 
 int16_t read_data_line() {
@@ -121,7 +120,7 @@ int16_t read_data_line() {
     s.line_offset = s.data_file.position;
     if (!read_line(s.raw_line, &s.data_file)) {
         // More was there, yet nothing could be read: the rest of the file is lost to this run.
-        if (s.update_block == update_allowed) s.update_block = data_unreadable;
+        block_update(data_unreadable);
         return 0;
     }
     ++s.line_number;
@@ -175,9 +174,10 @@ void write_batch_line() {
                          " TOO LONG EXPANDED: LEFT OUT OF ROTAPLAN.BAT!");
         return;
     }
-    if (s.update_block == batch_incomplete) return;
-    if (write_text(1, s.current_line, expand_limit, &s.batch_file) == 0)
-        s.update_block = batch_incomplete;
+    if (s.batch_failed) return;
+    if (write_text(1, s.current_line, expand_limit, &s.batch_file) != 0) return;
+    s.batch_failed = 1;
+    block_update(batch_incomplete);
 }
 
 void warn_long_line(int16_t keyword) {
@@ -196,16 +196,19 @@ void warn_long_line(int16_t keyword) {
 void close_scheduler_files() {
     Scheduler& s = scheduler;
     TextFile& data = s.data_file;
-    if ((data.flags & text_file_open) != 0 && data.position < data.size &&
-        s.update_block == update_allowed) {
+    if ((data.flags & text_file_open) != 0 && data.position < data.size) {
         // The reading stopped early: only an end-of-text byte may end a data file there.
         uint8_t byte = 0;
         if (read_bytes_at(&data, data.position, &byte, 1) != 1 || byte != end_of_text)
-            s.update_block = data_unreadable;
+            block_update(data_unreadable);
     }
     close_text_file(&s.data_file);
     close_text_file(&s.next_file);
     close_text_file(&s.batch_file);
+}
+
+void block_update(uint8_t reason) {
+    if (scheduler.update_block == update_allowed) scheduler.update_block = reason;
 }
 
 void add_line_message(const char* before, uint32_t number, const char* after) {

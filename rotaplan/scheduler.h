@@ -66,6 +66,8 @@ struct Scheduler {
     uint32_t line_length;     // its full length in the data file, beyond 121 too
     uint8_t next_form;        // how the current line goes to ROTAPLAN.TMP (NextForm)
     uint8_t update_block;     // why the data file is not to be replaced (UpdateBlock)
+    uint8_t next_failed;      // a write to ROTAPLAN.TMP fell short: it is written no more
+    uint8_t batch_failed;     // a write to ROTAPLAN.BAT fell short: it is written no more
 };
 
 extern Scheduler scheduler;
@@ -87,6 +89,8 @@ void write_batch_line();
 void warn_long_line(int16_t keyword);
 // Notes a data file that stopped before its end, then closes the three files.
 void close_scheduler_files();
+// Keeps the data file as it is at the end of the run, for the first reason found.
+void block_update(uint8_t reason);
 // Adds a red message naming a line number: before, the number, after.
 void add_line_message(const char* before, uint32_t number, const char* after);
 // destination := text whose "<", "~" and "%" show as themselves in a message.

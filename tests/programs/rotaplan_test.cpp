@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,7 +66,11 @@ TEST(Scheduler, WorkedExample) {
                                                  " *MONTHLY PROCESSED!", " *DATE PROCESSED!",
                                                  " *DATE RESET TO *OLD!!", " *END FOUND",
                                                  " *PASS PROCESSED!"}));
+    EXPECT_EQ(dir.get("ROTAPLAN.DAT"), dir.get("ROTAPLAN.TMP"));
     EXPECT_EQ(run.tones, concat(start_tune, end_tune));
+    // Headless, whatever reached standard output would have reached the screen: the copy's
+    // "1 file(s) copied" among it.
+    EXPECT_EQ(run.output, "");
 }
 
 const std::vector<ShownLine> worked_example_box = {
@@ -100,7 +106,9 @@ TEST_P(SchedulerEdge, FilesAndMessages) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(dir.get("ROTAPLAN.BAT"), c.batch);
     EXPECT_EQ(dir.get("ROTAPLAN.TMP"), c.next);
+    EXPECT_EQ(dir.get("ROTAPLAN.DAT"), c.next);
     EXPECT_EQ(run.log, c.log);
+    EXPECT_EQ(run.output, "");
 }
 
 const std::string long_job = "ECHO " + std::string(140, 'x');
@@ -323,24 +331,68 @@ TEST(Scheduler, MissingDataFileGivesEmptyFiles) {
     ASSERT_TRUE(dir.has("ROTAPLAN.TMP"));
     EXPECT_EQ(dir.get("ROTAPLAN.BAT"), "");
     EXPECT_EQ(dir.get("ROTAPLAN.TMP"), "");
+    ASSERT_TRUE(dir.has("ROTAPLAN.DAT"));
+    EXPECT_EQ(dir.get("ROTAPLAN.DAT"), "");
     EXPECT_TRUE(run.log.empty());
 }
 
-TEST(Scheduler, SecondRunOnTheSameDataChangesNothing) {
-    RunDirectory dir;
+bool wait_for_file(const RunDirectory& dir, const std::string& name, int pid) {
+    // Waits for a condition, not for a time: until the file is there, or the program has ended.
+    for (;;) {
+        if (dir.has(name)) return true;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return false;
+        usleep(10000);
+    }
+}
+
+TEST(Scheduler, SecondRunWhileOneIsCopyingChangesNothing) {
+    RunDirectory dir, shell;
     dir.put("ROTAPLAN.DAT", dos_lines(worked_example));
-    // The directory is held the way a running scheduler holds it.
-    int held = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-    SchedulerRun run = run_scheduler(scheduler, dir, "1995-01-10");
-    close(held);
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.log,
+    // The first run's copy waits until the test lets it go on.
+    shell.put("hold", "#!/bin/sh\ntouch '" + shell.file("holding") + "'\nwhile [ ! -e '" +
+                          shell.file("release") +
+                          "' ]; do sleep 0.01; done\nexec '" DOSBAT_PROGRAM "' \"$@\"\n");
+    chmod(shell.file("hold").c_str(), 0755);
+    StartedScheduler first =
+        start_scheduler(scheduler, dir, "1995-01-10", {"COMSPEC=" + shell.file("hold")});
+    ASSERT_TRUE(wait_for_file(shell, "holding", first.pid));
+    std::string batch = dir.get("ROTAPLAN.BAT"), next = dir.get("ROTAPLAN.TMP");
+
+    SchedulerRun second = run_scheduler(scheduler, dir, "1995-01-11");
+    EXPECT_EQ(second.exit_code, 0);
+    EXPECT_EQ(second.log,
               (std::vector<std::string>{"ROTAPLAN.DAT IN USE BY ANOTHER RUN: NOTHING CHANGED!"}));
-    EXPECT_FALSE(dir.has("ROTAPLAN.BAT"));
-    EXPECT_FALSE(dir.has("ROTAPLAN.TMP"));
+    EXPECT_EQ(second.tones, concat(start_tune, end_tune));
     EXPECT_EQ(dir.get("ROTAPLAN.DAT"), dos_lines(worked_example));
+    EXPECT_EQ(dir.get("ROTAPLAN.BAT"), batch);
+    EXPECT_EQ(dir.get("ROTAPLAN.TMP"), next);
+
+    shell.put("release", "");
+    SchedulerRun run = finish_scheduler(first);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(dir.get("ROTAPLAN.DAT"), next);
+    // Once the first has ended, the next run goes ahead.
+    EXPECT_EQ(
+        run_scheduler(scheduler, dir, "1995-01-11").log,
+        (std::vector<std::string>{" *DAILY PROCESSED!", "WARNING: OLD DATA PRESENT: *OLD DETECTED",
+                                  " *END FOUND", " *PASS PROCESSED!"}));
+}
+
+// A data file the run cannot write on in full is left as it was, and the user is told why.
+TEST(Scheduler, NextVersionOrBatchNotCreatedKeepsTheDataFile) {
+    for (const char* blocked : {"ROTAPLAN.TMP", "ROTAPLAN.BAT"}) {
+        SCOPED_TRACE(blocked);
+        RunDirectory dir;
+        dir.put("ROTAPLAN.DAT", dos_lines(worked_example));
+        std::filesystem::create_directory(dir.file(blocked));
+        SchedulerRun run = run_scheduler(scheduler, dir, "1995-01-10");
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), dos_lines(worked_example));
+        ASSERT_FALSE(run.log.empty());
+        EXPECT_EQ(run.log.back(),
+                  "ROTAPLAN.DAT NOT UPDATED: " + std::string(blocked) + " NOT CREATED!");
+    }
 }
 
 } // namespace

@@ -40,45 +40,50 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 } // namespace
 
+StartedScheduler start_scheduler(const std::string& program, const RunDirectory& dir,
+                                 const std::string& date,
+                                 const std::vector<std::string>& settings) {
+    // Kept outside the run directory, so that the scheduler's own files are all it holds.
+    auto side = std::make_shared<RunDirectory>();
+    std::string tone_setting = "DOSHOST_TONES=" + side->file("tones");
+    pid_t pid = fork();
+    if (pid != 0) return {pid, side};
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(side->file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(side->file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (chdir(dir.path.c_str()) != 0) _exit(126);
+    // faketime's library is loaded ahead of the sanitizer's runtime, which would refuse it.
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    setenv("DOSHOST_FAST_CLOCK", "1", 1);
+    setenv("DOSHOST_SOUND", "off", 1);
+    putenv(const_cast<char*>(tone_setting.c_str()));
+    for (const std::string& s : settings)
+        putenv(const_cast<char*>(s.c_str()));
+    std::string when = date + " 10:00:00";
+    execlp("faketime", "faketime", when.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+SchedulerRun collect_run(int status, const RunDirectory& side) {
+    SchedulerRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, side.get("out"), {}, {}};
+    run.log = lines_of(side.get("log"));
+    run.tones = lines_of(side.get("tones"));
+    return run;
+}
+
+SchedulerRun finish_scheduler(const StartedScheduler& started) {
+    int status = 0;
+    if (started.pid < 0 || waitpid(started.pid, &status, 0) != started.pid) return {-1, "", {}, {}};
+    return collect_run(status, *started.side);
+}
+
 SchedulerRun run_scheduler(const std::string& program, const RunDirectory& dir,
                            const std::string& date, const std::vector<std::string>& settings) {
-    // Kept outside the run directory, so that the scheduler's own files are all it holds.
-    RunDirectory side;
-    std::string log_path = side.file("log");
-    std::string tone_path = side.file("tones");
-    std::string tone_setting = "DOSHOST_TONES=" + tone_path;
-    pid_t pid = fork();
-    if (pid < 0) return {-1, {}, {}};
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(side.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        if (chdir(dir.path.c_str()) != 0) _exit(126);
-        // faketime's library is loaded ahead of the sanitizer's runtime, which would refuse it.
-        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-        setenv("DOSHOST_FAST_CLOCK", "1", 1);
-        setenv("DOSHOST_SOUND", "off", 1);
-        putenv(const_cast<char*>(tone_setting.c_str()));
-        for (const std::string& s : settings)
-            putenv(const_cast<char*>(s.c_str()));
-        std::string when = date + " 10:00:00";
-        execlp("faketime", "faketime", when.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    SchedulerRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
-    std::ifstream log(log_path, std::ios::binary), tones(tone_path, std::ios::binary);
-    std::stringstream log_text, tone_text;
-    log_text << log.rdbuf();
-    tone_text << tones.rdbuf();
-    run.log = lines_of(log_text.str());
-    run.tones = lines_of(tone_text.str());
-    return run;
+    return finish_scheduler(start_scheduler(program, dir, date, settings));
 }
 
 std::string dos_lines(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,13 +24,28 @@ struct RunDirectory {
 
 struct SchedulerRun {
     int exit_code;                  // -1 when the program did not end normally
+    std::string output;             // what reached standard output (the screen, when headless)
     std::vector<std::string> log;   // the lines written to standard error
     std::vector<std::string> tones; // "frequency ticks", one per tone played
 };
 
-// Runs program in dir on date ("YYYY-MM-DD") with NAME=value settings added.
+// A scheduler started and not yet waited for.
+struct StartedScheduler {
+    int pid;
+    std::shared_ptr<RunDirectory> side; // its standard output, log and tone file
+};
+
+// Starts program in dir on date ("YYYY-MM-DD") with NAME=value settings added.
+StartedScheduler start_scheduler(const std::string& program, const RunDirectory& dir,
+                                 const std::string& date,
+                                 const std::vector<std::string>& settings = {});
+// Waits for its end and collects what it left.
+SchedulerRun finish_scheduler(const StartedScheduler& started);
+// Both in one.
 SchedulerRun run_scheduler(const std::string& program, const RunDirectory& dir,
                            const std::string& date, const std::vector<std::string>& settings = {});
+// What the run of a scheduler's code in a forked process (whose files are in side) left.
+SchedulerRun collect_run(int status, const RunDirectory& side);
 
 // The text with every LF turned into CR LF.
 std::string dos_lines(const std::string& text);

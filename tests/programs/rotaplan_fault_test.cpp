@@ -1,0 +1,99 @@
+// The scheduler's own code run in a forked process on the host backend, with the backend's fault
+// seams: a data file that cannot be opened, a disk that fills up while the files are written.
+// The data files hold no dates, so the day of the run does not matter.
+#include "platform/host/host.h"
+#include "platform/platform.h"
+#include "scheduler_run.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs the scheduler in dir after fault has set up the machine.
+SchedulerRun run_with_fault(const RunDirectory& dir, const std::function<void()>& fault) {
+    RunDirectory side;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(side.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(side.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || chdir(dir.path.c_str()) != 0) _exit(126);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("DOSHOST_FAST_CLOCK", "1", 1);
+        setenv("DOSHOST_SOUND", "off", 1);
+        char name[] = "rotaplan";
+        char* argv[] = {name, nullptr};
+        host_start(1, argv);
+        host_reset_drives();
+        fault();
+        dos_terminate(static_cast<uint8_t>(program_main()));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return collect_run(status, side);
+}
+
+// Its next version differs: the indentation goes.
+const std::string data = dos_lines("*PASS\n   ECHO one\nECHO two\n");
+const std::string next = dos_lines("*PASS\nECHO one\nECHO two\n");
+
+TEST(SchedulerFaults, DataFileThatCannotBeOpenedIsKept) {
+    RunDirectory dir;
+    dir.put("ROTAPLAN.DAT", data);
+    SchedulerRun run = run_with_fault(dir, [] { host_fail_next_open(dos_access_denied); });
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(dir.get("ROTAPLAN.DAT"), data);
+    EXPECT_EQ(dir.get("ROTAPLAN.BAT"), "");
+    EXPECT_EQ(run.log,
+              (std::vector<std::string>{"ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!"}));
+}
+
+// How much room the disk has left, and what the run says of it.
+struct DiskCase {
+    const char* name;
+    uint32_t room;
+    const char* message; // nullptr: the data file is updated
+};
+
+class SchedulerDiskFull : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(SchedulerDiskFull, DataFileKeptUnlessEveryWriteWentThrough) {
+    const DiskCase& c = GetParam();
+    RunDirectory dir;
+    dir.put("ROTAPLAN.DAT", data);
+    SchedulerRun run = run_with_fault(dir, [&] { host_set_disk_room(c.room); });
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<std::string> log = {" *PASS PROCESSED!"};
+    if (c.message) {
+        log.push_back(c.message);
+        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), data);
+    } else {
+        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), next);
+        EXPECT_EQ(dir.get("ROTAPLAN.BAT"), dos_lines("ECHO one\nECHO two\n"));
+    }
+    EXPECT_EQ(run.log, log);
+}
+
+// The writes in order: ROTAPLAN.TMP "*PASS" (7 bytes with CR LF), ROTAPLAN.BAT "ECHO one" (10),
+// ROTAPLAN.TMP "ECHO one" (10), ROTAPLAN.BAT "ECHO two" (10), ROTAPLAN.TMP "ECHO two" (10).
+const DiskCase disk_cases[] = {
+    {"full_from_the_start", 0, "ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.TMP FAILED!"},
+    {"full_at_the_first_job", 10, "ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.BAT FAILED!"},
+    {"full_in_the_middle_of_a_line", 20, "ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.TMP FAILED!"},
+    {"full_before_the_last_line_end", 46,
+     "ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.TMP FAILED!"},
+    {"room_for_every_write", 47, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rooms, SchedulerDiskFull, ::testing::ValuesIn(disk_cases),
+                         [](const ::testing::TestParamInfo<DiskCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
