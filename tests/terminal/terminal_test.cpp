@@ -10,10 +10,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -309,6 +311,37 @@ TEST_F(InTerminal, AfterTheEndTheScreenStaysAndTheTerminalIsRestored) {
     EXPECT_EQ(session->pane("#{cursor_flag}"), "1\n");
 }
 
+// A program started from a drawn screen finds the terminal as a shell leaves it (its typed line
+// echoed, read at Enter); afterwards the screen program reads single keys again.
+TEST_F(InTerminal, AStartedProgramGetsTheTerminalInItsNormalMode) {
+    char dir[] = "/tmp/child_demoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string child = std::string(dir) + "/CHILD";
+    {
+        std::ofstream script(child);
+        script << "#!/bin/sh\nprintf 'MODE: '; stty -a | tr ' ;' '\\n\\n' | "
+                  "grep -E '^-?(echo|icanon)$' | sort | tr '\\n' ' '; echo\n"
+                  "printf 'CHILD ASKS: '; read line; echo \"CHILD GOT $line\"\n";
+    }
+    chmod(child.c_str(), 0700);
+    session->type("cd " + quoted(dir) + " && " + quoted(CHILD_DEMO));
+    session->press("Enter");
+    ASSERT_TRUE(session->wait_for("CHILD DEMO: PRESS A KEY")) << session->screen();
+    session->type("k");
+    ASSERT_TRUE(session->wait_for("CHILD ASKS:")) << session->screen();
+    EXPECT_NE(session->screen().find("MODE: echo icanon"), std::string::npos) << session->screen();
+    session->type("typed words");
+    ASSERT_TRUE(session->wait_for("CHILD ASKS: typed words")) << "the typed line is echoed";
+    session->press("Enter");
+    ASSERT_TRUE(session->wait_for("BACK: PRESS A KEY")) << session->screen();
+    EXPECT_NE(session->screen().find("CHILD GOT typed words"), std::string::npos);
+    session->type("z");
+    ASSERT_TRUE(session->wait_for("GOT z")) << "a single key, without Enter";
+    EXPECT_TRUE(session->wait_for("\n$"));
+    unlink(child.c_str());
+    rmdir(dir);
+}
+
 TEST_F(InTerminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
     start_demo();
     session->press("C-c");
@@ -332,6 +365,68 @@ TEST_F(InTerminal, TerminationSignalsRestoreTheTerminal) {
         ASSERT_TRUE(session->wait_for_pane("#{pane_current_command}", "sh"));
         EXPECT_EQ(session->keyboard_mode(), "echo icanon ");
     }
+}
+
+// ---- The scheduler's menus in a terminal
+// ---------------------------------------------------------
+
+const std::string scheduler = ROTAPLAN_PROGRAM;
+
+// A directory of its own for one scheduler run.
+class RunDirectory {
+  public:
+    RunDirectory() {
+        char pattern[] = "/tmp/rotaplan_terminal_XXXXXX";
+        if (mkdtemp(pattern)) path_ = pattern;
+    }
+    ~RunDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+// The user answers the first menu with keys and the second with the mouse, each once it is on
+// the screen; the first menu is gone from the screen when the second shows.
+TEST_F(InTerminal, SchedulerMenusAnsweredByKeysAndMouse) {
+    RunDirectory dir;
+    {
+        std::ofstream data(dir.file("ROTAPLAN.DAT"), std::ios::binary);
+        data << "*CHOICE ONE TWO THREE FOUR FIVE\r\nMENU THREE\r\nECHO three\r\n"
+                "*READ A.TXT B.TXT\r\nMENU A.TXT\r\nECHO a\r\nMENU B.TXT\r\nECHO b\r\n";
+    }
+    session->type("cd " + quoted(dir.path()) + " && DOSHOST_FAST_CLOCK=1 DOSHOST_SOUND=off " +
+                  quoted(scheduler));
+    session->press("Enter");
+    ASSERT_TRUE(session->wait_for("Select your desired *CHOICE!")) << session->screen();
+    std::vector<std::string> rows = lines_of(session->screen());
+    ASSERT_GE(rows.size(), 13u);
+    EXPECT_EQ(rows[9].substr(20, 3), "\u2588") << "the box's solid top from column 21";
+    EXPECT_NE(rows[12].find("\u2502ONE \u2502\u2502TWO \u2502"), std::string::npos) << rows[12];
+    session->press("Tab");
+    session->press("Tab");
+    session->press("Enter");
+
+    ASSERT_TRUE(session->wait_for("Select your desired FILE!")) << session->screen();
+    rows = lines_of(session->screen());
+    ASSERT_GE(rows.size(), 15u);
+    // The narrower second box stands in columns 27 to 53; the first box's edges are blanked.
+    for (int row = 9; row <= 14; ++row)
+        EXPECT_EQ(rows[row].substr(0, 26), std::string(26, ' ')) << "row " << row + 1;
+    EXPECT_EQ(rows[10].substr(26, 3), "\u2502") << rows[10];
+    // The left button down and up on B.TXT (columns 42 to 46 of row 13), as the terminal sends it.
+    session->type("\033[<0;44;13M");
+    session->type("\033[<0;44;13m");
+
+    ASSERT_TRUE(session->wait_for_pane("#{pane_current_command}", "sh")) << session->screen();
+    std::ifstream batch(dir.file("ROTAPLAN.BAT"), std::ios::binary);
+    std::stringstream written;
+    written << batch.rdbuf();
+    EXPECT_EQ(written.str(), "ECHO three\r\nECHO b\r\n");
 }
 
 // ---- Headless -----------------------------------------------------------------------------------
