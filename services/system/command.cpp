@@ -21,8 +21,8 @@ constexpr int16_t tail_limit = 126;
 
 // The names the command interpreter runs itself, compared regardless of case.
 constexpr const char* internal_commands[] = {
-    "break", "cd",    "chdir", "cls", "copy",  "date",  "del", "dir",  "erase", "md",    "mkdir",
-    "path",  "pause", "rd",    "ren", "rename", "set", "time", "type", "Ver",  "verify"};
+    "break", "cd",    "chdir", "cls", "copy",   "date", "del",  "dir",  "erase", "md",    "mkdir",
+    "path",  "pause", "rd",    "ren", "rename", "set",  "time", "type", "Ver",   "verify"};
 
 // Where standard output went before redirect_output, and the file it goes to now.
 struct RedirectionState {
@@ -41,12 +41,12 @@ enum Redirection : int16_t { redirect_none = 0, redirect_create = 1, redirect_ap
 
 // One command line taken apart; every text lives in a work buffer.
 struct ParsedCommand {
-    char* text;              // program name, then the tail text: what the interpreter is given
-    char* name;              // the program name without its extension
-    char* tail;              // length byte, then a space and the arguments (no carriage return)
-    char* target;            // file name of the redirection
-    int16_t path_flag;       // 1 when the name holds a backslash or a colon
-    int16_t redirection;     // redirect_none, redirect_create or redirect_append
+    char* text;          // program name, then the tail text: what the interpreter is given
+    char* name;          // the program name without its extension
+    char* tail;          // length byte, then a space and the arguments (no carriage return)
+    char* target;        // file name of the redirection
+    int16_t path_flag;   // 1 when the name holds a backslash or a colon
+    int16_t redirection; // redirect_none, redirect_create or redirect_append
 };
 
 bool is_space_or_tab(char c) {
