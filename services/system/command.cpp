@@ -49,6 +49,7 @@ struct ParsedCommand {
     int16_t redirection; // redirect_none, redirect_create or redirect_append
 };
 
+// Space and tab: what separates the name from its arguments.
 bool is_space_or_tab(char c) {
     return c == ' ' || c == '\t';
 }
@@ -67,12 +68,14 @@ void add(char* text, const char* more) {
     text[n] = 0;
 }
 
+// A message and a line end through the current output path (not while probing).
 void print_line(const char* text) {
     if (probing) return;
     print_plain(text);
     print_plain("\r\n");
 }
 
+// Work buffers for every text of a parsed command, and its flags cleared.
 void take_parts(ParsedCommand* command) {
     command->text = take_work_buffer();
     command->name = take_work_buffer();
@@ -82,6 +85,7 @@ void take_parts(ParsedCommand* command) {
     command->redirection = redirect_none;
 }
 
+// The work buffers of a parsed command given back.
 void give_parts(ParsedCommand* command) {
     give_work_buffer(command->target);
     give_work_buffer(command->tail);
@@ -344,8 +348,10 @@ Outcome dispatch(const ParsedCommand* command) {
         give_work_buffer(path);
         return found || search_path(name + 2, text, tail) ? ran : not_runnable;
     }
-    if (length > 0 && is_internal_command(name)) return through_interpreter(text);
-    if (length > 0 && search_here(name, text, tail)) return ran;
+    // A line without a name (blanks only) has nothing to search for.
+    if (length == 0) return not_runnable;
+    if (is_internal_command(name)) return through_interpreter(text);
+    if (search_here(name, text, tail)) return ran;
     return search_path(name, text, tail) ? ran : not_runnable;
 }
 

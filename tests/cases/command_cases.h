@@ -84,6 +84,7 @@ inline constexpr CommandCase command_cases[] = {
      on_both},
     {"blanks_only", "   ", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"empty_line", "", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"blanks_only_path_unset", " \t ", nullptr, shell_recorder, nullptr, nullptr, 0, on_both},
 
     // The extensions, in their order.
     {"exe_finds_com_first", "BOTH.EXE a", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
