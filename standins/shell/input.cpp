@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +137,13 @@ bool read_console_line(std::string* line) {
     char c;
     for (;;) {
         ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            if (!break_pressed) continue;
+            break_pressed = 0;
+            say(isatty(STDIN_FILENO) ? "" : "^C"); // a terminal shows the ^C itself
+            line->clear();
+            return true;
+        }
         if (n <= 0) {
             if (!line->empty()) break;
             if (!isatty(STDIN_FILENO)) say(""); // the prompt's line ends with the input

@@ -33,6 +33,9 @@ struct Shell {
     uint32_t jumps = 0;                    // GOTOs and batch changes so far (a FOR stops at one)
 };
 
+// Set by Ctrl-C at the keyboard while commands are read by hand (see main.cpp).
+extern volatile int break_pressed;
+
 extern Shell shell;
 
 // A failure of one command: its DOS message; thrown by fail, caught by run_line.
@@ -46,6 +49,9 @@ struct CommandFailure {
 void put_text(const std::string& text);
 // Writes text and CR LF.
 void say(const std::string& text);
+// One key from standard input, read at once from a terminal without showing it; 0 at the end of
+// the input.
+char read_key();
 // Ends the command with a DOS message; redirections of the line are undone on the way out.
 [[noreturn]] void fail(const std::string& message);
 

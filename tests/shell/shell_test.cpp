@@ -438,6 +438,27 @@ const ShellCase shell_cases[] = {
      "EXITWITH 0\nCOLOUR=blue\n",
      0,
      {}},
+    {"ForValuesAreNotReadAgain",
+     batch({{"T.BAT", "@echo off\nset X=expanded\nfor %%f in (*.txt) do echo %%f\n"},
+            {"%X%.txt", ""},
+            {"a.txt", ""}}),
+     {"T.BAT"},
+     "%X%.txt\na.txt\n",
+     0,
+     {}},
+    // ---- DATE and TIME: shown; the host's clock is not set from here ----
+    {"DateCannotBeSet",
+     {},
+     {"/C", "date 01-01-99"},
+     "Unable to set the date\n",
+     0,
+     {}},
+    {"TimeCannotBeSet",
+     {},
+     {"/C", "time 10:00"},
+     "Unable to set the time\n",
+     0,
+     {}},
     // ---- Interactive ----
     {"InteractiveFromAPipe",
      {},
@@ -518,6 +539,35 @@ TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
 #include <unistd.h>
 
 namespace {
+
+// DATE shows the day and asks for a new one; an empty answer keeps it.
+TEST_F(ShellRun, DateShowsTheDay) {
+    ProgramRun result = run({"/C", "date"}, "\n");
+    EXPECT_EQ(result.output.substr(0, 16), "Current date is ");
+    EXPECT_NE(result.output.find("\r\nEnter new date (mm-dd-yy): \r\n"), std::string::npos)
+        << result.output;
+}
+
+#ifdef DISK_PROGRAM
+// The cleaner's road: DISK writes the erase batch file of a drive, dosbat runs it; without the
+// parameter ERASE it erases nothing, with it every listed file, names with blanks and signs too.
+TEST_F(ShellRun, RunsTheEraseBatchFileOfDisk) {
+    fs::copy_file(DISK_PROGRAM, root_ / "bin" / "disk");
+    for (const char* name : {"a.bak", "b c.bak", "x&y.bak", "sub/d.bak", "keep.txt"})
+        put(name, "x");
+    ProgramRun listing = run({"/C", "DISK /T /B *.BAK > OUT.BAT"});
+    EXPECT_EQ(listing.output, "");
+    ASSERT_NE(get("OUT.BAT"), absent);
+    run({"OUT.BAT"});
+    EXPECT_TRUE(fs::exists(drive() / "b c.bak"));
+    ProgramRun erase = run({"/C", "C:\\OUT ERASE"});
+    EXPECT_EQ(erase.output, "");
+    for (const char* name : {"a.bak", "b c.bak", "x&y.bak", "sub/d.bak"})
+        EXPECT_FALSE(fs::exists(drive() / name)) << name;
+    EXPECT_TRUE(fs::exists(drive() / "keep.txt"));
+    EXPECT_TRUE(fs::exists(drive() / "OUT.BAT"));
+}
+#endif
 
 // COPY killed at random points of its work leaves the old target or the new one, whole.
 TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {
