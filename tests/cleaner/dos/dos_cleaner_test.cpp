@@ -1,6 +1,8 @@
 // The cleaner in DOSBox with its own shell, DISK.COM and two drives (see run_cleaner.bat): the
 // files that remain, the batch files left in the roots, exit codes, the drive current at the end
 // and the screen each run left.
+#include "tests/cleaner/report_cases.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -107,5 +109,40 @@ TEST(DosCleaner, BatchFileErasingBatchFilesRunsToItsEnd) {
     EXPECT_FALSE(fs::exists(d_drive / "HERE2.TXT"));
     EXPECT_FALSE(fs::exists(d_drive / "HERE3.TXT"));
 }
+
+// The report cases, run one after another in the same DOSBox start.
+struct DosReport {
+    int number; // n of Rn.CTL, Rn.LVL and Rn.SCR
+    const ReportCase* report;
+};
+
+std::vector<DosReport> dos_reports() {
+    std::vector<DosReport> cases;
+    int n = 0;
+    for (const ReportCase& c : report_cases)
+        cases.push_back({++n, &c});
+    return cases;
+}
+
+class DosReports : public ::testing::TestWithParam<DosReport> {};
+
+TEST_P(DosReports, ScreenAndExitCode) {
+    const DosReport& c = GetParam();
+    std::string id = "R" + std::to_string(c.number);
+    EXPECT_EQ(level((id + ".LVL").c_str()), std::to_string(c.report->exit_code));
+    std::string screen = read_file(c_drive / (id + ".SCR"));
+    EXPECT_EQ(screen_row(screen, 4), frame);
+    EXPECT_EQ(screen_row(screen, 7),
+              "         | Note: used utility 'DISK' is NOT mine" + std::string(20, ' ') + "|");
+    const std::vector<std::string>& rows = c.report->rows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(screen_row(screen, 10 + static_cast<int>(i)), rows[i]) << "row " << 10 + i;
+    EXPECT_EQ(screen_row(screen, 10 + static_cast<int>(rows.size())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleaner, DosReports, ::testing::ValuesIn(dos_reports()),
+                         [](const ::testing::TestParamInfo<DosReport>& info) {
+                             return std::string(info.param.report->name);
+                         });
 
 } // namespace
