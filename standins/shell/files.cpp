@@ -277,8 +277,8 @@ std::vector<CopySource> copy_sources(const std::string& name, bool* wildcard) {
     if (!*wildcard) {
         std::string path;
         struct stat st;
-        if (host_path(name, &path) && (path == "/dev/null" || (stat(path.c_str(), &st) == 0 &&
-                                                               S_ISREG(st.st_mode))))
+        if (host_path(name, &path) &&
+            (path == "/dev/null" || (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))))
             sources.push_back({name, path});
         return sources;
     }
@@ -595,7 +595,8 @@ void command_dir(const std::string& arguments) {
         char current[80] = "";
         std::string shown;
         std::string written = directory;
-        if (!written.empty() && written.size() >= 2 && written[1] == ':') written = written.substr(2);
+        if (!written.empty() && written.size() >= 2 && written[1] == ':')
+            written = written.substr(2);
         if (!written.empty() && (written[0] == '\\' || written[0] == '/')) {
             shown = written;
         } else {

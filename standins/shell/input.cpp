@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -130,21 +131,28 @@ std::string prompt_text() {
     return out;
 }
 
-bool read_console_line(std::string* line) {
-    put_text(prompt_text());
+bool read_console_line(std::string* line, bool prompt) {
+    if (prompt) put_text(prompt_text());
     line->clear();
     char c;
     for (;;) {
         ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            if (!break_pressed) continue;
+            break_pressed = 0;
+            say(isatty(STDIN_FILENO) ? "" : "^C"); // a terminal shows the ^C itself
+            line->clear();
+            return true;
+        }
         if (n <= 0) {
             if (!line->empty()) break;
-            if (!isatty(STDIN_FILENO)) say(""); // the prompt's line ends with the input
+            if (prompt && !isatty(STDIN_FILENO)) say(""); // the prompt's line ends here
             return false;
         }
         if (c == '\n') break;
         *line += c;
     }
     if (!line->empty() && line->back() == '\r') line->pop_back();
-    if (!isatty(STDIN_FILENO)) say(*line); // piped input: the line shows after its prompt
+    if (prompt && !isatty(STDIN_FILENO)) say(*line); // piped: the line shows after its prompt
     return true;
 }

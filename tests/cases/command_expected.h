@@ -44,6 +44,7 @@ inline const std::map<std::string, CommandExpected>& command_expectations() {
         {"last_character_gt_is_text", {shown("LOCAL.COM", " a>"), {}}},
         {"blanks_only", {unable(""), {}}},
         {"empty_line", {unable(""), {}}},
+        {"blanks_only_path_unset", {unable(""), {}}},
         {"exe_finds_com_first", {shown("BOTH.COM", " a"), {}}},
         {"only_exe", {shown("ONLYEXE.EXE", ""), {}}},
         {"bat_through_interpreter", {recorded("ONLYBAT one two"), {}}},

@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
                             : c.shell == shell_platform ? "Z:\\COMMAND.COM"
                                                         : "";
         line(run, std::string("SET COMSPEC=") + shell);
-        line(run, "\\RUNCHECK.COM " + std::to_string(i) + " > \\OUT\\C" + std::to_string(i) +
-                      ".TXT");
+        line(run,
+             "\\RUNCHECK.COM " + std::to_string(i) + " > \\OUT\\C" + std::to_string(i) + ".TXT");
     }
     line(run, "SET COMSPEC=Z:\\COMMAND.COM");
     line(run, "SET PATH=Z:\\");

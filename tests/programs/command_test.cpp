@@ -40,7 +40,8 @@ std::string read_all(const fs::path& path) {
     return all.str();
 }
 
-class CommandCaseTest : public ::testing::TestWithParam<int> {
+// The tree of the cases in a fresh directory, with the check program in it.
+class CommandTree : public ::testing::Test {
   protected:
     void SetUp() override {
         char pattern[] = "/tmp/command_test_XXXXXX";
@@ -75,6 +76,26 @@ class CommandCaseTest : public ::testing::TestWithParam<int> {
 
     fs::path root_;
 };
+
+class CommandCaseTest : public CommandTree, public ::testing::WithParamInterface<int> {};
+
+// With no COMSPEC in the environment, the host names its own interpreter: dosbat of the build
+// tree, found beside the program that needs it.
+TEST_F(CommandTree, WithoutComspecTheHostNamesDosbat) {
+#ifndef DOSBAT_PROGRAM
+    GTEST_SKIP() << "the Linux command interpreter is not part of this build";
+#endif
+    int copy_case = -1;
+    for (int i = 0; i < command_case_count; ++i)
+        if (std::string(command_cases[i].name) == "copy_copies") copy_case = i;
+    ASSERT_GE(copy_case, 0);
+    ProgramRun result =
+        run_program(RUNCHECK_PROGRAM, {std::to_string(copy_case)},
+                    {"COMSPEC", "PATH=C:\\BIN", "DOSHOST_DRIVE_C=" + root_.string()},
+                    (root_ / "HERE").string());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_all(root_ / "HERE" / "COPIED.TXT"), "copied text\r\n");
+}
 
 TEST_P(CommandCaseTest, LeavesWhatDosLeaves) {
     const CommandCase& c = command_cases[GetParam()];
