@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-// One file of the tree, its name from the root of drive C:.
+// One file of the tree, its name from the root of drive C: (or D: when it begins with "D:").
 struct FixtureFile {
     const char* name; // e.g. "HERE\\LOCAL.COM"
     const char* text; // its bytes; nullptr: a copy of the test program
@@ -26,6 +26,8 @@ inline constexpr FixtureFile command_fixture[] = {
     {"BIN\\PATHPROG.COM", nullptr},
     {"UP\\UPPROG.COM", nullptr},
     {"UP\\SUB\\KEEP.TXT", "keep\r\n"},
+    {"ROOTPROG.COM", nullptr},
+    {"D:DPROG.COM", nullptr}, // on drive D:, whose root is a directory of its own
 };
 
 // The directories of the tree, parents first.
@@ -55,6 +57,7 @@ struct CommandCase {
     const char* before;     // that file's bytes before the run; nullptr: it does not exist
     uint8_t probe;          // 1: command_found is asked, and "FOUND 0" or "FOUND 1" printed
     CommandTargets targets; // where it runs
+    uint8_t on_drive_d = 0; // 1: drive D: is current (and C:'s current directory is its root)
 };
 
 inline constexpr const char* bin_path = "C:\\BIN";
@@ -161,6 +164,16 @@ inline constexpr CommandCase command_cases[] = {
      "INTER.TXT", nullptr, 0, on_both},
     {"redirect_unusable", "LOCAL > NONE\\X.TXT", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
+
+    // Another drive current.
+    {"current_drive_searched_first", "DPROG", nullptr, shell_recorder, nullptr, nullptr, 0, on_both,
+     1},
+    {"path_drive_dot_other_drive", "ROOTPROG x", "C:.", shell_recorder, nullptr, nullptr, 0,
+     on_both, 1},
+    {"drive_and_name_other_drive", "C:ROOTPROG", nullptr, shell_recorder, nullptr, nullptr, 0,
+     on_both, 1},
+    {"other_drive_not_searched", "ROOTPROG", "C:\\NONE", shell_recorder, nullptr, nullptr, 0,
+     on_both, 1},
 
     // Whether a line would run, asked without running it.
     {"found_here", "LOCAL", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},

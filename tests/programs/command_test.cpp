@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The host path below the tree's root: drive D: is its folder D.
 std::string host_name(const std::string& dos_name) {
-    std::string name = dos_name;
+    std::string name = dos_name.rfind("D:", 0) == 0 ? "D/" + dos_name.substr(2) : dos_name;
     for (char& c : name)
         if (c == '\\') c = '/';
     return name;
@@ -49,6 +50,7 @@ class CommandTree : public ::testing::Test {
         root_ = pattern;
         for (const char* dir : command_directories)
             fs::create_directories(root_ / host_name(dir));
+        fs::create_directories(root_ / "D");
         place_program(SHOWARGS_PROGRAM, root_ / "SHOWARGS.COM");
         for (const FixtureFile& file : command_fixture)
             if (!file.text) place_program(SHOWARGS_PROGRAM, root_ / host_name(file.name));
@@ -68,10 +70,13 @@ class CommandTree : public ::testing::Test {
 
     void TearDown() override { fs::remove_all(root_); }
 
-    ProgramRun run(const std::string& word, std::vector<std::string> settings) {
+    ProgramRun run(const std::string& word, std::vector<std::string> settings,
+                   bool on_drive_d = false) {
         settings.push_back("DOSHOST_DRIVE_C=" + root_.string());
+        settings.push_back("DOSHOST_DRIVE_D=" + (root_ / "D").string());
+        if (on_drive_d) settings.push_back("DOSHOST_START_DRIVE=D");
         return run_program((root_ / "runcheck").string(), {word}, settings,
-                           (root_ / "HERE").string());
+                           (root_ / (on_drive_d ? "D" : "HERE")).string());
     }
 
     fs::path root_;
@@ -113,7 +118,7 @@ TEST_P(CommandCaseTest, LeavesWhatDosLeaves) {
         GTEST_SKIP() << "the Linux command interpreter is not part of this build";
 #endif
     }
-    ProgramRun result = run(std::to_string(GetParam()), settings);
+    ProgramRun result = run(std::to_string(GetParam()), settings, c.on_drive_d);
     EXPECT_EQ(result.exit_code, 0);
     if (expected->second.output) {
         EXPECT_EQ(result.output, *expected->second.output);
