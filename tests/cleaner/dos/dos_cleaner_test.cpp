@@ -88,6 +88,21 @@ TEST(DosCleaner, ExampleErasesBothDrivesAndLeavesTheBatchFiles) {
     EXPECT_NE(d_batch.find("IF \"%1\"==\"ERASE\" DEL D:\\DEEP\\X.BAK\\IN.BAK\r\n"),
               std::string::npos);
     EXPECT_NE(d_batch.find("IF \"%1\"==\"ERASE\" DEL D:\\ROOT.TMP\r\n"), std::string::npos);
+    // In the deep tree exactly the files listed went; those too deep for a path stay, and the
+    // batch file says where its search stopped.
+    std::string dos_path = "D:\\TREE";
+    fs::path host_path = d_drive / "TREE";
+    int listed = 0;
+    for (int level = 1; level <= 40; ++level) {
+        dos_path += "\\D";
+        host_path /= "D";
+        bool in_batch = d_batch.find("DEL " + dos_path + "\\F.BAK\r\n") != std::string::npos;
+        listed += in_batch;
+        EXPECT_EQ(fs::exists(host_path / "F.BAK"), !in_batch) << "level " << level;
+    }
+    EXPECT_GE(listed, 30);
+    EXPECT_LT(listed, 40);
+    EXPECT_NE(d_batch.find("REM NOT SEARCHED"), std::string::npos);
     std::string screen = read_file(c_drive / "EX.SCR");
     EXPECT_EQ(screen_row(screen, 4), frame);
     EXPECT_EQ(screen_row(screen, 5),
@@ -101,7 +116,9 @@ TEST(DosCleaner, ExampleErasesBothDrivesAndLeavesTheBatchFiles) {
 TEST(DosCleaner, BatchFileErasingBatchFilesRunsToItsEnd) {
     EXPECT_EQ(level("BAT.LVL"), "0");
     // Every .BAT of D: went but the one running, and the .DOC lines after them still ran.
-    EXPECT_EQ(files_of(d_drive),
+    std::set<std::string> d_files = files_of(d_drive);
+    std::erase_if(d_files, [](const std::string& name) { return name.rfind("TREE/", 0) == 0; });
+    EXPECT_EQ(d_files,
               (std::set<std::string>{"B.OLD", "DATA/", "DATA/LIST.DAT", "DEEP/", "DEEP/X.BAK/",
                                      "DEEP/X.BAK/KEEP.TXT", "KEEP/", "SWEEP.BAT"}));
     EXPECT_TRUE(fs::exists(c_drive / "HERE3.TXT"));

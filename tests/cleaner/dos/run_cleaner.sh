@@ -28,6 +28,13 @@ printf 'd test' > "$d/B.OLD"
 printf 'd a' > "$d/A.BAT"
 printf 'd b' > "$d/KEEP/B.BAT"
 printf 'd k' > "$d/KEEP/K.DOC"
+# A deep tree: a file on each of 40 levels, deeper than a DOS path reaches.
+deep=$d/TREE
+for level in $(seq 1 40); do
+  deep=$deep/D
+  mkdir -p "$deep"
+  printf 'level %d' "$level" > "$deep/F.BAK"
+done
 
 "$write_reports" "$c"
 empty=$trees/empty
