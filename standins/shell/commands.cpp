@@ -81,6 +81,12 @@ void command_path(const std::string& arguments) {
     set_variable("PATH", text == ";" ? std::string() : upper(text));
 }
 
+void command_prompt(const std::string& arguments) {
+    std::string text = arguments;
+    if (!text.empty() && strchr(" \t=", text[0])) text = text.substr(1);
+    set_variable("PROMPT", trim(text).empty() ? std::string() : text);
+}
+
 void command_ver(const std::string&) {
     uint16_t version = dos_version();
     char number[16];
@@ -175,16 +181,17 @@ struct InternalCommand {
 };
 
 const InternalCommand internal_commands[] = {
-    {"BREAK", command_break}, {"CALL", command_call},   {"CD", command_cd},
-    {"CHDIR", command_cd},    {"CLS", command_cls},     {"COPY", command_copy},
-    {"DATE", command_date},   {"DEL", command_del},     {"DIR", command_dir},
-    {"ECHO", command_echo},   {"ERASE", command_del},   {"EXIT", command_exit},
-    {"FOR", command_for},     {"GOTO", command_goto},   {"IF", command_if},
-    {"MD", command_md},       {"MKDIR", command_md},    {"PATH", command_path},
-    {"PAUSE", command_pause}, {"RD", command_rd},       {"REM", command_rem},
-    {"REN", command_ren},     {"RENAME", command_ren},  {"RMDIR", command_rd},
-    {"SET", command_set},     {"SHIFT", command_shift}, {"TIME", command_time},
-    {"TYPE", command_type},   {"VER", command_ver},     {"VERIFY", command_verify},
+    {"BREAK", command_break},   {"CALL", command_call},     {"CD", command_cd},
+    {"CHDIR", command_cd},      {"CLS", command_cls},       {"COPY", command_copy},
+    {"DATE", command_date},     {"DEL", command_del},       {"DIR", command_dir},
+    {"ECHO", command_echo},     {"ERASE", command_del},     {"EXIT", command_exit},
+    {"FOR", command_for},       {"GOTO", command_goto},     {"IF", command_if},
+    {"MD", command_md},         {"MKDIR", command_md},      {"PATH", command_path},
+    {"PAUSE", command_pause},   {"PROMPT", command_prompt}, {"RD", command_rd},
+    {"REM", command_rem},       {"REN", command_ren},       {"RENAME", command_ren},
+    {"RMDIR", command_rd},      {"SET", command_set},       {"SHIFT", command_shift},
+    {"TIME", command_time},     {"TYPE", command_type},     {"VER", command_ver},
+    {"VERIFY", command_verify},
 };
 
 const InternalCommand* find_internal(const std::string& name) {

@@ -306,6 +306,16 @@ const ShellCase shell_cases[] = {
      "A.TXT\nB.TXT\n        2 file(s) copied\n",
      0,
      {{"all.dat", "AB"}}},
+    {"CopyJoinsWithPlus",
+     batch({{"T.BAT", "@echo off\ncopy a.txt+b.txt c.txt\ncopy a.txt + b.txt\ncopy nope+none "
+                      "x.txt\n"},
+            {"a.txt", "A"},
+            {"b.txt", "B"}}),
+     {"T.BAT"},
+     "A.TXT\nB.TXT\n        1 file(s) copied\nA.TXT\nB.TXT\n        1 file(s) copied\nFile "
+     "not found - nope\n        0 file(s) copied\n",
+     0,
+     {{"c.txt", "AB"}, {"a.txt", "AB"}, {"b.txt", "B"}, {"x.txt", absent}}},
     {"CopyMissingAndOntoItself",
      batch({{"T.BAT", "@echo off\ncopy nothere.txt x.txt\ncopy a.txt A.TXT\n"}, {"a.txt", "A"}}),
      {"T.BAT"},
@@ -409,6 +419,13 @@ const ShellCase shell_cases[] = {
      0,
      {},
      "echo off\necho hi\n"},
+    {"InteractivePrompt",
+     {},
+     {},
+     "C:\\>prompt [$n$g]\n\n[C>]exit\n",
+     0,
+     {},
+     "prompt [$n$g]\nexit\n"},
     {"InteractiveExit", {}, {}, "C:\\>exit\n", 0, {}, "exit\necho never\n"},
 };
 
@@ -451,6 +468,11 @@ TEST_F(ShellRun, DelNeverReachesOutsideTheDrive) {
         EXPECT_TRUE(fs::exists(root_ / "outside" / "other.bak"));
         EXPECT_TRUE(fs::exists(root_ / "top.bak"));
     }
+    // Standing in the linked directory changes nothing: its files still lie outside.
+    put("INLINK.BAT", "@echo off\r\ncd link\r\ndel *.bak\r\ndel victim.bak\r\n");
+    run({"INLINK.BAT"});
+    EXPECT_TRUE(fs::exists(root_ / "outside" / "victim.bak"));
+    EXPECT_TRUE(fs::exists(root_ / "outside" / "other.bak"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(drive() / "alias.bak")));
     EXPECT_FALSE(fs::exists(drive() / "mine.bak"));
     EXPECT_TRUE(fs::is_symlink(drive() / "link"));
