@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <termios.h>
 #include <unistd.h>
 
@@ -198,8 +199,9 @@ void run_command_text(const std::string& line) {
         change_drive(word);
         return;
     }
-    // A program: its name runs up to a blank or a slash, which begins the arguments.
-    size_t name_end = text.find_first_of(" \t/");
+    // A program: its name runs up to a blank or a slash, which begins the arguments (a name
+    // that begins with a slash is a host path, as COMSPEC holds one on Linux).
+    size_t name_end = text.find_first_of(text[0] == '/' ? " \t" : " \t/");
     std::string program = text.substr(0, name_end);
     std::string arguments = name_end == std::string::npos ? std::string() : text.substr(name_end);
     if (!run_program(program, arguments, false)) fail("Bad command or file name");
@@ -208,6 +210,10 @@ void run_command_text(const std::string& line) {
 void run_line(const std::string& line) {
     std::string text = trim(line);
     if (text.empty() || text[0] == ':') return; // labels are only looked for by GOTO
+    // A remark is not read any further: a ">" in it creates nothing.
+    if (same_nocase(text.substr(0, 3), "REM") &&
+        (text.size() == 3 || strchr(" \t.,;=/", text[3])))
+        return;
     try {
         Redirection redirection;
         std::string command = cut_redirection(text, &redirection);

@@ -10,12 +10,8 @@
 #include "platform/host/host.h"
 #include "platform/platform.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,84 +45,37 @@ bool is_batch_file(const std::string& dos_name) {
            stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The environment a program gets: the interpreter's, with the drives as they are now.
-std::vector<std::string> program_environment() {
-    std::vector<std::string> entries;
-    for (const std::string& entry : shell.environment)
-        if (entry.compare(0, 14, "DOSHOST_DRIVE_") != 0 &&
-            entry.compare(0, 20, "DOSHOST_START_DRIVE=") != 0)
-            entries.push_back(entry);
-    char setting[host_path_room];
-    for (int i = 0; host_drive_setting(i, setting, sizeof setting); ++i)
-        entries.push_back(setting);
-    return entries;
-}
-
 } // namespace
 
 int start_program(const std::string& dos_path, const std::string& tail) {
-    char path[host_path_room];
-    if (host_resolve_program(dos_path.c_str(), path, sizeof path) != dos_ok) return -1;
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    // The tail is split at blanks into the host program's arguments; the host backend of a
-    // program of ours joins them into its DOS command tail again.
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : tail) {
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    std::vector<char*> argv = {path};
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = program_environment();
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    // While the program runs, Ctrl-C is its own; the interpreter waits on.
-    struct sigaction ignore = {}, old_int, old_quit;
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, &old_int);
-    sigaction(SIGQUIT, &ignore, &old_quit);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid;
-    int error = posix_spawn(&pid, path, nullptr, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    int code = -1;
-    if (error == 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (WIFEXITED(status))
-            code = WEXITSTATUS(status);
-        else
-            code = 128 + WTERMSIG(status); // a program killed by a signal ends with a failure
-        if (code < 0 || code > 255) code = 255;
-    }
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
-    return code;
+    // The environment block and the command tail as DOS hands them on; the host backend adds the
+    // drives as they are now and splits the tail into the host program's arguments.
+    std::string environment;
+    for (const std::string& entry : shell.environment)
+        environment += entry + '\0';
+    environment += '\0';
+    size_t length = tail.size() > 126 ? 126 : tail.size();
+    std::string command_tail(1, static_cast<char>(length));
+    command_tail += tail.substr(0, length) + "\r";
+    uint8_t exit_code = 0;
+    if (dos_execute(dos_path.c_str(), environment.c_str(),
+                    reinterpret_cast<const uint8_t*>(command_tail.data()), &exit_code) != dos_ok)
+        return -1;
+    return exit_code;
 }
 
 bool run_program(const std::string& written, const std::string& arguments, bool call) {
     std::string name = unquote(written);
     if (name.empty()) return false;
+    // A host program named by its absolute host path (COMSPEC on Linux names one) runs as such.
+    struct stat st;
+    if (name[0] == '/' && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(name.c_str(), X_OK) == 0) {
+        int code = start_program(name, arguments);
+        if (code < 0) return false;
+        shell.error_level = code;
+        return true;
+    }
     std::string last = name.substr(name.find_last_of("\\/:") + 1);
     if (last.empty()) return false;
     size_t dot = last.rfind('.');

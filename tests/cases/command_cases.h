@@ -36,7 +36,7 @@ inline constexpr const char* command_directories[] = {"HERE", "HERE\\TOOLS", "BI
 enum CommandShell : uint8_t {
     shell_recorder, // C:\SHOWARGS.COM, which shows the tail it was given
     shell_none,     // not set
-    shell_platform, // the platform's interpreter: COMMAND.COM on DOS, ours on the host
+    shell_platform, // the platform's interpreter: COMMAND.COM on DOS, dosbat on the host
 };
 
 // Where a case runs.
@@ -180,8 +180,12 @@ inline constexpr CommandCase command_cases[] = {
 
     // The platform's own interpreter.
     {"copy_copies", "copy SRC.TXT COPIED.TXT", bin_path, shell_platform, "COPIED.TXT", nullptr, 0,
-     on_dos},
-    {"bat_runs", "ONLYBAT one two", bin_path, shell_platform, nullptr, nullptr, 0, on_dos},
+     on_both},
+    {"copy_output_to_nul", "COPY SRC.TXT NULLED.TXT >NUL", bin_path, shell_platform, "NULLED.TXT",
+     nullptr, 0, on_both},
+    {"bat_runs", "ONLYBAT one two", bin_path, shell_platform, nullptr, nullptr, 0, on_both},
+    {"bat_output_redirected", "onlybat.bat one two>>BATOUT.TXT", bin_path, shell_platform,
+     "BATOUT.TXT", "before\r\n", 0, on_both},
 
     // The host's program names.
     {"host_program_without_extension", "HOSTPROG a", bin_path, shell_recorder, nullptr, nullptr,

@@ -96,7 +96,9 @@ inline const std::map<std::string, CommandExpected>& command_expectations() {
         {"not_found_path_unset", {"FOUND 0\r\n", {}}},
         {"internal_without_interpreter", {"FOUND 0\r\n", {}}},
         {"copy_copies", {std::nullopt, "copied text\r\n"}},
+        {"copy_output_to_nul", {"", "copied text\r\n"}},
         {"bat_runs", {"ran ONLYBAT one two\r\n", {}}},
+        {"bat_output_redirected", {"", "before\r\nran ONLYBAT one two\r\n"}},
         {"host_program_without_extension", {shown("HOSTPROG", " a"), {}}},
         {"host_script_gets_words", {"2:a:b\n", {}}},
     };

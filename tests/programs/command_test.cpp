@@ -84,6 +84,14 @@ TEST_P(CommandCaseTest, LeavesWhatDosLeaves) {
     settings.push_back(c.path ? std::string("PATH=") + c.path : "PATH");
     if (c.shell == shell_recorder) settings.push_back("COMSPEC=C:\\SHOWARGS.COM");
     if (c.shell == shell_none) settings.push_back("COMSPEC");
+    if (c.shell == shell_platform) {
+#ifdef DOSBAT_PROGRAM
+        // Named by its host path, as the host names it when the environment does not.
+        settings.push_back(std::string("COMSPEC=") + DOSBAT_PROGRAM);
+#else
+        GTEST_SKIP() << "the Linux command interpreter is not part of this build";
+#endif
+    }
     ProgramRun result = run(std::to_string(GetParam()), settings);
     EXPECT_EQ(result.exit_code, 0);
     if (expected->second.output) {
@@ -97,6 +105,16 @@ TEST_P(CommandCaseTest, LeavesWhatDosLeaves) {
             EXPECT_FALSE(fs::exists(file)) << c.file << " was made";
         }
     }
+}
+
+// A host program of ours takes the exact tail that a program of ours gave it, but only when it
+// holds the very arguments it got: a foreign program between the two may have passed the setting
+// on with arguments of its own.
+TEST(HostTail, ExactTailOnlyWhenItsWordsAreTheArguments) {
+    ProgramRun exact = run_program(SHOWARGS_PROGRAM, {"a", "b"}, {"DOSHOST_TAIL= a  b "});
+    EXPECT_EQ(exact.output, "SHOWARGS SHOWARGS\r\nTAIL [ a  b ]\r\nSHOWVAR none\r\n");
+    ProgramRun stale = run_program(SHOWARGS_PROGRAM, {"x"}, {"DOSHOST_TAIL= a  b "});
+    EXPECT_EQ(stale.output, "SHOWARGS SHOWARGS\r\nTAIL [ x]\r\nSHOWVAR none\r\n");
 }
 
 std::vector<int> host_cases() {

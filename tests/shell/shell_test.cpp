@@ -255,19 +255,19 @@ const ShellCase shell_cases[] = {
     {"ProgramAlongPathWithExitCode",
      {},
      {"/C", "exitwith 7 a  b"},
-     "EXITWITH [7] [a] [b]\n",
+     "EXITWITH 7 a b\n",
      7,
      {}},
     {"ProgramWithExtensionWritten",
      {},
      {"/C", "D:EXITWITH.EXE 2"},
-     "EXITWITH [2]\n",
+     "EXITWITH 2\n",
      2,
      {}},
     {"ExitCodeIsTheLastProgramsAfterInternalCommands",
      batch({{"T.BAT", "@echo off\nexitwith 5\necho still\ndel nothing.txt\n"}}),
      {"T.BAT"},
-     "EXITWITH [5]\nstill\nFile not found\n",
+     "EXITWITH 5\nstill\nFile not found\n",
      5,
      {}},
     {"BadCommand",
@@ -307,7 +307,7 @@ const ShellCase shell_cases[] = {
      {"/C", "exitwith 1 x >> prog.txt"},
      "",
      1,
-     {{"prog.txt", crlf("EXITWITH [1] [x]\n")}}},
+     {{"prog.txt", crlf("EXITWITH 1 x\n")}}},
     {"RedirectionIntoAMissingDirectory",
      {},
      {"/C", "echo x > nodir\\f.txt"},
@@ -435,14 +435,14 @@ const ShellCase shell_cases[] = {
     {"ProgramSeesTheEnvironment",
      batch({{"T.BAT", "@echo off\nset SHOWVAR=COLOUR\nset COLOUR=blue\nexitwith 0\n"}}),
      {"T.BAT"},
-     "EXITWITH [0] COLOUR=blue\n",
+     "EXITWITH 0\nCOLOUR=blue\n",
      0,
      {}},
     // ---- Interactive ----
     {"InteractiveFromAPipe",
      {},
      {},
-     "C:\\>echo hi\nhi\n\nC:\\>exitwith 4\nEXITWITH [4]\n\nC:\\>\n",
+     "C:\\>echo hi\nhi\n\nC:\\>exitwith 4\nEXITWITH 4\n\nC:\\>\n",
      4,
      {},
      "echo hi\nexitwith 4\n"},
@@ -507,6 +507,57 @@ TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
     EXPECT_TRUE(fs::exists(drive() / "ro.bak"));
     EXPECT_TRUE(fs::exists(drive() / ".hidden.bak"));
     EXPECT_FALSE(fs::exists(drive() / "rw.bak"));
+}
+
+} // namespace
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// COPY killed at random points of its work leaves the old target or the new one, whole.
+TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {
+    std::string old_bytes(3 << 20, 'o');
+    std::string new_bytes;
+    for (int i = 0; new_bytes.size() < (6u << 20); ++i)
+        new_bytes += "line " + std::to_string(i) + "\r\n";
+    put("NEW.DAT", new_bytes);
+    auto copy_once = [&](int kill_after_us) {
+        put("TARGET.DAT", old_bytes);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(drive().c_str()) != 0) _exit(127);
+            execl(DOSBAT, DOSBAT, "/C", "COPY", "NEW.DAT", "TARGET.DAT", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (kill_after_us >= 0) {
+            usleep(static_cast<useconds_t>(kill_after_us));
+            kill(pid, SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFSIGNALED(status);
+    };
+    auto start = std::chrono::steady_clock::now();
+    copy_once(-1);
+    EXPECT_EQ(get("TARGET.DAT"), new_bytes);
+    long full_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count();
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<long> point(0, full_us + full_us / 5);
+    int killed = 0;
+    for (int round = 0; round < 20; ++round) {
+        killed += copy_once(static_cast<int>(point(random)));
+        std::string left = get("TARGET.DAT");
+        EXPECT_TRUE(left == old_bytes || left == new_bytes)
+            << "round " << round << ": a target of " << left.size() << " bytes";
+    }
+    RecordProperty("killed_before_the_end", killed);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -332,6 +333,68 @@ TEST_F(InTerminal, TerminationSignalsRestoreTheTerminal) {
         ASSERT_TRUE(session->wait_for_pane("#{pane_current_command}", "sh"));
         EXPECT_EQ(session->keyboard_mode(), "echo icanon ");
     }
+}
+
+// ---- The scheduler's menus in a terminal
+// ---------------------------------------------------------
+
+const std::string scheduler = ROTAPLAN_PROGRAM;
+
+// A directory of its own for one scheduler run.
+class RunDirectory {
+  public:
+    RunDirectory() {
+        char pattern[] = "/tmp/rotaplan_terminal_XXXXXX";
+        if (mkdtemp(pattern)) path_ = pattern;
+    }
+    ~RunDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+// The user answers the first menu with keys and the second with the mouse, each once it is on
+// the screen; the first menu is gone from the screen when the second shows.
+TEST_F(InTerminal, SchedulerMenusAnsweredByKeysAndMouse) {
+    RunDirectory dir;
+    {
+        std::ofstream data(dir.file("ROTAPLAN.DAT"), std::ios::binary);
+        data << "*CHOICE ONE TWO THREE FOUR FIVE\r\nMENU THREE\r\nECHO three\r\n"
+                "*READ A.TXT B.TXT\r\nMENU A.TXT\r\nECHO a\r\nMENU B.TXT\r\nECHO b\r\n";
+    }
+    session->type("cd " + quoted(dir.path()) + " && DOSHOST_FAST_CLOCK=1 DOSHOST_SOUND=off " +
+                  quoted(scheduler));
+    session->press("Enter");
+    ASSERT_TRUE(session->wait_for("Select your desired *CHOICE!")) << session->screen();
+    std::vector<std::string> rows = lines_of(session->screen());
+    ASSERT_GE(rows.size(), 13u);
+    EXPECT_EQ(rows[9].substr(20, 3), "\u2588") << "the box's solid top from column 21";
+    EXPECT_NE(rows[12].find("\u2502ONE \u2502\u2502TWO \u2502"), std::string::npos) << rows[12];
+    session->press("Tab");
+    session->press("Tab");
+    session->press("Enter");
+
+    ASSERT_TRUE(session->wait_for("Select your desired FILE!")) << session->screen();
+    rows = lines_of(session->screen());
+    ASSERT_GE(rows.size(), 15u);
+    // The narrower second box stands in columns 27 to 53; the first box's edges are blanked.
+    for (int row = 9; row <= 14; ++row)
+        EXPECT_EQ(rows[row].substr(0, 26), std::string(26, ' ')) << "row " << row + 1;
+    EXPECT_EQ(rows[10].substr(26, 3), "\u2502") << rows[10];
+    // The left button down and up on B.TXT (columns 42 to 46 of row 13), as the terminal sends it.
+    session->type("\033[<0;44;13M");
+    session->type("\033[<0;44;13m");
+
+    ASSERT_TRUE(session->wait_for_pane("#{pane_current_command}", "sh")) << session->screen();
+    std::ifstream batch(dir.file("ROTAPLAN.BAT"), std::ios::binary);
+    std::stringstream written;
+    written << batch.rdbuf();
+    EXPECT_EQ(written.str(), "ECHO three\r\nECHO b\r\n");
 }
 
 // ---- Headless -----------------------------------------------------------------------------------

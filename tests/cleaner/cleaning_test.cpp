@@ -1,0 +1,168 @@
+// The cleaning pass end to end on the host: DISK writes a batch file into the root of every
+// drive, dosbat runs it with ERASE, and exactly the files asked for are gone.
+#include "tests/cleaner/sandbox.h"
+
+namespace {
+
+const char example_control[] = "*IPUT U:\\DISK\r\n"
+                               "*OPUT CLEANUP.BAT\r\n"
+                               "*DISK C\r\n"
+                               "*DISK D\r\n"
+                               "*PARM .BAK\r\n"
+                               "*PARM .TMP\r\n"
+                               "*END\r\n";
+
+class Cleaning : public Sandbox {
+  protected:
+    // Two drives with files to go and files to stay.
+    void make_example_trees() {
+        fs::create_directories(drive('D'));
+        write_file(drive('C') / "OLD.BAK", "c old");
+        write_file(drive('C') / "WORK" / "NOTES.TMP", "c notes");
+        write_file(drive('C') / "WORK" / "NOTES.TXT", "c keep");
+        write_file(drive('D') / "DATA" / "LIST.BAK", "d list");
+        write_file(drive('D') / "DATA" / "LIST.DAT", "d keep");
+        write_file(drive('D') / "SCRATCH.TMP", "d scratch");
+    }
+
+    // The paths (relative to the sandbox) of a snapshot's entries that are gone from a later one.
+    static std::vector<std::string> gone(const TreeSnapshot& before, const TreeSnapshot& after) {
+        std::vector<std::string> names;
+        for (const auto& [name, what] : before)
+            if (!after.count(name)) names.push_back(name);
+        return names;
+    }
+};
+
+TEST_F(Cleaning, ExampleErasesBothDrives) {
+    make_example_trees();
+    write_file(drive('C') / "EX.CTL", example_control);
+    TreeSnapshot before = snapshot(dir_);
+    ProgramRun run = run_cleaner({"EX.CTL"});
+    EXPECT_EQ(run.exit_code, 0);
+    TreeSnapshot after = snapshot(dir_);
+    EXPECT_EQ(gone(before, after),
+              (std::vector<std::string>{"drive_C/OLD.BAK", "drive_C/WORK/NOTES.TMP",
+                                        "drive_D/DATA/LIST.BAK", "drive_D/SCRATCH.TMP"}));
+    // Everything else is as it was; each root keeps its batch file.
+    for (const auto& [name, what] : after) {
+        if (name == "screen.txt" || name == "drive_C/CLEANUP.BAT" || name == "drive_D/CLEANUP.BAT")
+            continue;
+        EXPECT_EQ(what, before[name]) << name;
+    }
+    std::string c_batch = read_file(drive('C') / "CLEANUP.BAT");
+    EXPECT_EQ(c_batch, "@ECHO OFF\r\nREM DISK /T /B *.BAK ON C:\r\n"
+                       "IF \"%1\"==\"ERASE\" DEL C:\\OLD.BAK\r\n"
+                       "@ECHO OFF\r\nREM DISK /T /B *.TMP ON C:\r\n"
+                       "IF \"%1\"==\"ERASE\" DEL C:\\WORK\\NOTES.TMP\r\n");
+    EXPECT_NE(read_file(drive('D') / "CLEANUP.BAT").find("DEL D:\\DATA\\LIST.BAK\r\n"),
+              std::string::npos);
+    for (int r = 4; r <= 9; ++r)
+        EXPECT_EQ(screen_.row(r), banner_rows[r - 4]) << "row " << r;
+    EXPECT_EQ(screen_.row(10), "");
+}
+
+TEST_F(Cleaning, TestModeWritesBatchFilesAndErasesNothing) {
+    make_example_trees();
+    write_file(drive('C') / "EX.CTL", std::string(example_control) + "*TEST\r\n");
+    TreeSnapshot before = snapshot(dir_);
+    ProgramRun run = run_cleaner({"EX.CTL"});
+    EXPECT_EQ(run.exit_code, 0);
+    TreeSnapshot after = snapshot(dir_);
+    after.erase("screen.txt");
+    EXPECT_TRUE(after.count("drive_C/CLEANUP.BAT"));
+    EXPECT_TRUE(after.count("drive_D/CLEANUP.BAT"));
+    after.erase("drive_C/CLEANUP.BAT");
+    after.erase("drive_D/CLEANUP.BAT");
+    EXPECT_EQ(after, before);
+    EXPECT_NE(read_file(drive('D') / "CLEANUP.BAT").find("DEL D:\\SCRATCH.TMP\r\n"),
+              std::string::npos);
+    for (int r = 4; r <= 9; ++r)
+        EXPECT_EQ(screen_.row(r), testmode_rows[r - 4]) << "row " << r;
+    // What a test run's batch file would erase, it erases when run with ERASE, and not without.
+    run_shell("D:\\CLEANUP");
+    EXPECT_TRUE(fs::exists(drive('D') / "SCRATCH.TMP"));
+    run_shell("D:\\CLEANUP ERASE");
+    EXPECT_FALSE(fs::exists(drive('D') / "SCRATCH.TMP"));
+    EXPECT_FALSE(fs::exists(drive('D') / "DATA" / "LIST.BAK"));
+    EXPECT_TRUE(fs::exists(drive('D') / "DATA" / "LIST.DAT"));
+}
+
+// A batch file erasing every .BAT file does not erase itself from under its own run, so the
+// lines after its own (here the .DOC files) still run.
+TEST_F(Cleaning, EraseRunFinishesWhenBatchFilesAreErased) {
+    fs::create_directories(drive('D'));
+    write_file(drive('D') / "A.BAT", "a");
+    write_file(drive('D') / "KEEP" / "b.bat", "b");
+    write_file(drive('D') / "KEEP" / "K.DOC", "k");
+    write_file(drive('D') / "Z.DOC", "z");
+    write_file(drive('C') / "B.CTL", "*IPUT U:\\DISK\r\n*OPUT SWEEP.BAT\r\n*DISK D\r\n"
+                                     "*PARM .BAT\r\n*PARM .DOC\r\n");
+    ProgramRun run = run_cleaner({"B.CTL"});
+    EXPECT_EQ(run.exit_code, 0);
+    TreeSnapshot after = snapshot(drive('D'));
+    EXPECT_EQ(after.size(), 2u); // KEEP and SWEEP.BAT
+    EXPECT_TRUE(after.count("SWEEP.BAT"));
+    EXPECT_TRUE(after.count("KEEP"));
+}
+
+// The erase command runs only a batch file that this run's DISK commands wrote.
+struct OldBatchCase {
+    const char* name;
+    std::string control;
+    std::string old_batch; // name of a batch file left in C:\ by an earlier run
+};
+
+const std::string long_input = "U:" + [] {
+    std::string dots;
+    for (int i = 0; i < 30; ++i)
+        dots += "\\.";
+    return dots;
+}() + "\\DISK";
+
+const OldBatchCase old_batch_cases[] = {
+    {"NoExtension", "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n", "CLEANUP.BAT"},
+    {"DiskLineWouldBeCut",
+     "*IPUT " + long_input + "\r\n*OPUT LONG_NAME_OF_A_BATCH_FILE_0123456789.BAT\r\n*DISK C\r\n" +
+         "*PARM .BAK\r\n",
+     "LONG_NAME_OF_A_BATCH_FILE_0123456789.BAT"},
+    {"DriveWrittenWithColon", "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C:\r\n*PARM .BAK\r\n",
+     "CLEANUP.BAT"},
+};
+
+void PrintTo(const OldBatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OldBatchFile : public Cleaning, public ::testing::WithParamInterface<OldBatchCase> {};
+
+TEST_P(OldBatchFile, IsNeverRun) {
+    const OldBatchCase& c = GetParam();
+    write_file(drive('C') / "C.CTL", c.control);
+    write_file(drive('C') / c.old_batch, "IF \"%1\"==\"ERASE\" DEL C:\\VICTIM.TXT\r\n");
+    write_file(drive('C') / "VICTIM.TXT", "still here");
+    write_file(drive('C') / "OLD.BAK", "old");
+    ProgramRun run = run_cleaner({"C.CTL"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(read_file(drive('C') / "VICTIM.TXT"), "still here");
+    EXPECT_TRUE(fs::exists(drive('C') / "OLD.BAK"));
+    EXPECT_EQ(screen_.row(10), "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
+    EXPECT_EQ(screen_.attribute(10, 1), "04");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleaner, OldBatchFile, ::testing::ValuesIn(old_batch_cases),
+                         [](const ::testing::TestParamInfo<OldBatchCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Cleaning, NoDriveNothingRunsAndTestRunShowsItsBanner) {
+    write_file(drive('C') / "C.CTL", "*IPUT U:\\NODISK\r\n*PARM .BAK\r\n*TEST\r\n");
+    write_file(drive('C') / "OLD.BAK", "old");
+    TreeSnapshot before = snapshot(drive('C'));
+    ProgramRun run = run_cleaner({"C.CTL"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(snapshot(drive('C')), before);
+    EXPECT_EQ(screen_.row(7), testmode_rows[3]);
+}
+
+} // namespace

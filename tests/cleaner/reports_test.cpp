@@ -1,0 +1,203 @@
+// The cleaner's checks of its control file: every report with its exit code, and the column
+// rules of the records, as the user meets them on the screen and in the batch files written.
+#include "tests/cleaner/sandbox.h"
+
+namespace {
+
+// A control file and what the screen shows below the banner when the run has ended.
+struct ReportCase {
+    const char* name;
+    std::string control;           // the control file's bytes (none: no file at all)
+    std::vector<std::string> args; // the cleaner's command line
+    std::vector<std::string> rows; // rows 10 on, in order; the row after them is empty
+    int exit_code;
+};
+
+std::string records(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+std::vector<std::string> eleven(const std::string& keyword, const std::vector<std::string>& v) {
+    std::vector<std::string> lines;
+    for (const std::string& value : v)
+        lines.push_back(keyword + " " + value);
+    return lines;
+}
+
+const std::vector<std::string> drive_letters = {"C", "D", "E", "F", "G", "H",
+                                                "I", "J", "K", "L", "M"};
+const std::vector<std::string> extensions = {".A", ".B", ".C", ".D", ".E", ".F",
+                                             ".G", ".H", ".I", ".J", ".K"};
+
+const ReportCase report_cases[] = {
+    {"NoParameter", "", {}, {"ERROR ON OPENING CONTROL FILE: CHECK PATHNAME!!"}, 1},
+    {"NoSuchFile", "", {"NOSUCH.CTL"}, {"ERROR ON OPENING CONTROL FILE: CHECK PATHNAME!!"}, 1},
+    {"EmptyFile", "", {"C.CTL"}, {}, 0},
+    {"LastLineWithoutLineEnd", "*END\r\n*OPUT X.BAT", {"C.CTL"}, {}, 0},
+    {"LoneCarriageReturnAtTheEnd",
+     "*FOO\r\n*END\r",
+     {"C.CTL"},
+     {"ILLEGAL KEYWORD IN CONTROL FILE: *FOO", "RECORD SKIPPED",
+      "END OF FILE DETECTED ON CONTROL FILE: CHECK DATA!!"},
+     0},
+    {"ElevenDrives",
+     records(eleven("*DISK", drive_letters)),
+     {"C.CTL"},
+     {"MORE THEN 10 DRIVES SPECIFIED: CHECK DATA!!", "C", "D", "E", "F", "G", "H", "I", "J", "K",
+      "L"},
+     0},
+    {"DriveNotMountedEndsTheReading",
+     records({"*DISK C", "*DISK Q", "*FOO"}),
+     {"C.CTL"},
+     {"YOU SPECIFIED DRIVE WHICH ISN'T MOUNTED: Q"},
+     0},
+    {"DriveWhoseDirectoryIsGone",
+     records({"*DISK N"}),
+     {"C.CTL"},
+     {"YOU SPECIFIED DRIVE WHICH ISN'T MOUNTED: N"},
+     0},
+    {"ElevenExtensions",
+     records(eleven("*PARM", extensions)),
+     {"C.CTL"},
+     {"MORE THEN 10 EXTENSIONS SPECIFIED: CHECK DATA!!", ".A", ".B", ".C", ".D", ".E", ".F", ".G",
+      ".H", ".I", ".J"},
+     0},
+    {"SecondInputPathAfterOneOutputPath",
+     records({"*OPUT X.BAT", "*IPUT A", "*IPUT B", "*OPUT Y.BAT"}),
+     {"C.CTL"},
+     {"YOU SPECIFIED MORE THEN 1 INPUT PATH FOR 'DISK'"},
+     0},
+    {"EmptyInputPathStillCounts",
+     records({"*IPUT", "*IPUT U:\\DISK"}),
+     {"C.CTL"},
+     {"YOU SPECIFIED MORE THEN 1 INPUT PATH FOR 'DISK'"},
+     0},
+    {"SecondOutputPath",
+     records({"*OPUT X.BAT", "*OPUT Y.BAT"}),
+     {"C.CTL"},
+     {"YOU SPECIFIED MORE THEN 1 OUTPUT PATH"},
+     0},
+    {"IllegalKeywordsReadOn",
+     records({"", "*END ", "*ENDE", "   ", "*DISK Q"}),
+     {"C.CTL"},
+     {"ILLEGAL KEYWORD IN CONTROL FILE:", "RECORD SKIPPED", "ILLEGAL KEYWORD IN CONTROL FILE: *END",
+      "RECORD SKIPPED", "ILLEGAL KEYWORD IN CONTROL FILE: *ENDE", "RECORD SKIPPED",
+      "ILLEGAL KEYWORD IN CONTROL FILE:", "RECORD SKIPPED",
+      "YOU SPECIFIED DRIVE WHICH ISN'T MOUNTED: Q"},
+     0},
+    {"MissingDiskFoundBeforeAnythingRuns",
+     records({"*IPUT C:\\TOOLS\\NODISK", "*OPUT CLEANUP.BAT", "*DISK D", "*PARM .BAK"}),
+     {"C.CTL"},
+     {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
+     0},
+    {"MissingDiskInTestMode",
+     records({"*TEST", "*OPUT CLEANUP.BAT", "*DISK D", "*PARM .BAK"}),
+     {"C.CTL"},
+     {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
+     0},
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Reports : public Sandbox, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(Reports, ScreenAndExitCode) {
+    const ReportCase& c = GetParam();
+    if (!c.args.empty() && c.args[0] == "C.CTL") write_file(drive('C') / "C.CTL", c.control);
+    // Drives C to M exist; N names a directory that is gone.
+    std::string drives = "CDEFGHIJKLMN";
+    for (char letter : drives)
+        if (letter != 'N') fs::create_directories(drive(letter));
+    write_file(drive('D') / "OLD.BAK", "old");
+    TreeSnapshot before = snapshot(dir_);
+    ProgramRun run = run_cleaner(c.args, drives);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    for (int r = 4; r <= 9; ++r)
+        EXPECT_EQ(screen_.row(r), banner_rows[r - 4]) << "row " << r;
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+        EXPECT_EQ(screen_.row(10 + static_cast<int>(i)), c.rows[i]) << "row " << 10 + i;
+        EXPECT_EQ(screen_.attribute(10 + static_cast<int>(i), 1), "04") << "red, row " << 10 + i;
+    }
+    EXPECT_EQ(screen_.row(10 + static_cast<int>(c.rows.size())), "");
+    // A stop in the reading, and a missing DISK, leave every disk as it was.
+    TreeSnapshot after = snapshot(dir_);
+    after.erase("screen.txt");
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleaner, Reports, ::testing::ValuesIn(report_cases),
+                         [](const ::testing::TestParamInfo<ReportCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Sandbox, ReportItemsTakeTheMessagesColours) {
+    write_file(drive('C') / "C.CTL", records({"*IPUT A", "*IPUT B"}));
+    run_cleaner({"C.CTL"});
+    // "<RED>...FOR <GREEN>'DISK'": red up to the quote, green from it.
+    std::string text = "YOU SPECIFIED MORE THEN 1 INPUT PATH FOR ";
+    EXPECT_EQ(screen_.attribute(10, static_cast<int>(text.size())), "04");
+    EXPECT_EQ(screen_.attribute(10, static_cast<int>(text.size()) + 1), "02");
+}
+
+TEST_F(Sandbox, IllegalKeywordAloneEndsAsTestRun) {
+    write_file(drive('C') / "C.CTL", records({"*FOO"}));
+    ProgramRun run = run_cleaner({"C.CTL"});
+    EXPECT_EQ(run.exit_code, 0);
+    for (int r = 4; r <= 9; ++r)
+        EXPECT_EQ(screen_.row(r), testmode_rows[r - 4]) << "row " << r;
+    EXPECT_EQ(screen_.attribute(7, 12), "1E"); // yellow on blue
+}
+
+// The settings a record yields, seen in the batch file a test run has DISK write.
+struct ColumnCase {
+    const char* name;
+    std::vector<std::string> records; // besides *IPUT, *OPUT and *TEST
+    char drive;                       // whose root gets the batch file
+    std::string header;               // the REM line DISK writes for the pattern and drive
+};
+
+const ColumnCase column_cases[] = {
+    {"ExtensionCutAtItsField",
+     {"*DISK C", "*PARM .BACKUPFILE"},
+     'C',
+     "REM DISK /T /B *.BACKUPFI ON C:"},
+    {"KeywordAndValueTogether", {"*DISKD", "*PARM.TMP"}, 'D', "REM DISK /T /B *.TMP ON D:"},
+    {"IndentedInSmallLetters", {"   *disk d", "\t*parm   .tmp"}, 'D', "REM DISK /T /B *.TMP ON D:"},
+    {"ThreeBlanksBeforeTheValue", {"*DISK   D", "*PARM .TMP"}, 'D', "REM DISK /T /B *.TMP ON D:"},
+    {"TildeCode", {"*DISK C", "*PARM .~66AK"}, 'C', "REM DISK /T /B *.BAK ON C:"},
+    {"DriveAfterTheEndRecord",
+     {"*END", "*DISK D", "*PARM .OLD"},
+     'D',
+     "REM DISK /T /B *.OLD ON D:"},
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Columns : public Sandbox, public ::testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(Columns, BatchFileHeader) {
+    const ColumnCase& c = GetParam();
+    fs::create_directories(drive('D'));
+    std::vector<std::string> lines = {"*IPUT %TOOLS%\\DISK", "*OPUT CLEANUP.BAT", "*TEST"};
+    lines.insert(lines.end(), c.records.begin(), c.records.end());
+    write_file(drive('C') / "C.CTL", records(lines));
+    ProgramRun run = run_cleaner({"C.CTL"}, "CD", {"TOOLS=U:"});
+    EXPECT_EQ(run.exit_code, 0);
+    std::string batch = read_file(drive(c.drive) / "CLEANUP.BAT");
+    EXPECT_NE(batch.find("\r\n" + c.header + "\r\n"), std::string::npos) << batch;
+    EXPECT_EQ(screen_.row(8), testmode_rows[4]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleaner, Columns, ::testing::ValuesIn(column_cases),
+                         [](const ::testing::TestParamInfo<ColumnCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -1,0 +1,2 @@
+@ECHO OFF
+ECHO in sub [%1] [%2]>> OUT
