@@ -45,12 +45,16 @@ void clear_menu_area() {
 void run_menu(const char* title, const char* keyword, int trim_fifth_right, const char* problem) {
     assign_string(string_element(scheduler.menu_header, 1), title);
     split_options(keyword, trim_fifth_right);
-    scheduler.chosen_option = menu_box(menu_prompt, abandon_at_once, scheduler.menu_header,
-                                       scheduler.menu_options);
-    clear_menu_area();
+    if (scheduler.preview) {
+        scheduler.chosen_option = scheduler.preview->pick();
+    } else {
+        scheduler.chosen_option =
+            menu_box(menu_prompt, abandon_at_once, scheduler.menu_header, scheduler.menu_options);
+        clear_menu_area();
+    }
     if (scheduler.chosen_option < 1 || scheduler.chosen_option > menu_option_count)
         scheduler.chosen_option = 0;
-    if (scheduler.chosen_option == 0) add_message_line(problem);
+    if (scheduler.chosen_option == 0) show_message(problem);
 }
 
 } // namespace
