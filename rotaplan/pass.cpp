@@ -86,8 +86,8 @@ void reading_loop() {
     while (read_data_line()) {
         int16_t keyword = recognise_keyword();
         handle_line(keyword);
-        if (scheduler.preview) scheduler.preview->line_done(keyword);
         warn_long_line(keyword);
+        if (scheduler.preview) scheduler.preview->line_done(keyword);
         write_next_line();
     }
 }
