@@ -9,18 +9,9 @@
 
 namespace {
 
+// DOS leaves this program little room: the usage is one line, the manual page says the rest.
 void usage() {
-    say("<YELLOW>BOOTCHK [data-file [MM-DD-YYYY]] [/P:n]");
-    end_line();
-    say("  what the scheduler would do with its data file (ROTAPLAN.DAT) on that date (today),");
-    end_line();
-    say("  a menu answered with option n (none)");
-    end_line();
-    say("<YELLOW>BOOTCHK /C control-file [word ...]");
-    end_line();
-    say("  what the cleaner would do with its control file, started with those words");
-    end_line();
-    say("Exit code 0: nothing found; 1: warnings; 2: the program would stop or lose a line.");
+    say("BOOTCHK [data-file [MM-DD-YYYY]] [/P:n]  or  BOOTCHK /C control-file [word ...]");
     end_line();
 }
 

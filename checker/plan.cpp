@@ -20,17 +20,17 @@ enum Pass : uint8_t { pass_setup, pass_lines, pass_warnings, pass_batch, pass_ne
 
 // What the check knows while the pass runs.
 struct PlanCheck {
-    const char* file_name;                          // the data file
-    uint8_t pass;                                   // which of the four passes is running
-    int16_t pick;                                   // the option a menu is answered with
-    int16_t worst;                                  // the worst Finding so far
-    uint32_t warnings;                              // warnings shown
-    uint8_t menu_seen;                              // a "*CHOICE" or "*READ" line came before
-    uint8_t line_to_batch;                          // the current line went to ROTAPLAN.BAT
-    uint8_t date_kept;                              // read_date holds the current line\'s date
-    DateValue read_date;                            // the date read, before it is moved on
-    int16_t message_count;                          // messages of the current line
-    char messages[kept_messages][work_buffer_size]; // and their texts
+    const char* file_name; // the data file
+    uint8_t pass;          // which of the four passes is running
+    int16_t pick;          // the option a menu is answered with
+    int16_t worst;         // the worst Finding so far
+    uint32_t warnings;     // warnings shown
+    uint8_t menu_seen;     // a "*CHOICE" or "*READ" line came before
+    uint8_t line_to_batch; // the current line went to ROTAPLAN.BAT
+    uint8_t date_kept;     // read_date holds the current line\'s date
+    DateValue read_date;   // the date read, before it is moved on
+    int16_t message_count; // messages of the current line
+    char* messages;        // and their texts, work_buffer_size bytes each
 };
 
 PlanCheck plan;
@@ -205,7 +205,7 @@ void list_line(int16_t keyword) {
     end_line();
     for (int16_t k = 0; k < plan.message_count; ++k) {
         say("        ");
-        say(plan.messages[k]);
+        say(plan.messages + work_buffer_size * k);
         end_line();
     }
 }
@@ -219,7 +219,7 @@ void on_message(const char* text) {
     plan.date_kept = 1;
     int16_t finding = message_finding(text);
     if (plan.pass == pass_lines && plan.message_count < kept_messages) {
-        char* kept = plan.messages[plan.message_count++];
+        char* kept = plan.messages + work_buffer_size * plan.message_count++;
         uint16_t n = static_cast<uint16_t>(string_length(text));
         if (n > work_buffer_size - 1) n = work_buffer_size - 1;
         copy_bytes(kept, text, n);
@@ -344,8 +344,10 @@ int16_t set_today(const char* date_text) {
 
 int16_t check_plan(const char* file_name, const char* date_text, int16_t pick) {
     Scheduler& s = scheduler;
-    s.menu_header = allocate_string_array(menu_header_lines);
+    // No menu is shown: the heading needs only its title and the empty line that ends it.
+    s.menu_header = allocate_string_array(2);
     s.menu_options = allocate_string_array(menu_option_count);
+    plan.messages = static_cast<char*>(allocate_block(work_buffer_size * kept_messages));
     s.preview = &hooks;
     plan.file_name = file_name;
     plan.pick = pick;

@@ -155,7 +155,6 @@ int16_t check_sweep(int16_t first_word) {
     cleaner.previewing = 1;
     cleaner.drive_list = allocate_string_array(list_limit);
     cleaner.extension_list = allocate_string_array(list_limit);
-    cleaner.command_table = allocate_string_array(list_limit);
     expand_text(0, cleaner.control_name, "%1");
     say("<YELLOW>CONTROL FILE ");
     say_text(cleaner.control_name);
@@ -170,6 +169,8 @@ int16_t check_sweep(int16_t first_word) {
         end_line();
         return finding_stop;
     }
+    // Only the pass uses the command lines: on DOS their room comes from the control file's.
+    cleaner.command_table = allocate_string_array(list_limit);
     if (cleaner.skipped_records) {
         worse(finding_warning);
     } else {
