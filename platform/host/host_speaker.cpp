@@ -119,7 +119,15 @@ void sound_worker() {
                 break;
             }
         }
+        uint32_t queued = 0; // the frequency of the samples in the card's buffer
         while (sound_frequency != 0 && !sound_quit) {
+            if (queued && sound_frequency != queued) {
+                // A new tone sounds at once, as the speaker's does, not after the old one's
+                // buffered samples.
+                snd_pcm_drop(pcm);
+                snd_pcm_prepare(pcm);
+            }
+            queued = sound_frequency;
             double step = static_cast<double>(sound_frequency) / sample_rate;
             lock.unlock();
             for (int16_t& sample : samples) {

@@ -205,10 +205,31 @@ void start_batch(const std::string& dos_name, const std::string& written_name,
     ++shell.jumps;
 }
 
+// Ctrl-C during a batch file: DOS asks whether to end it (and every batch file that called it).
+void ask_to_terminate() {
+    break_pressed = 0;
+    for (;;) {
+        put_text("\r\nTerminate batch job (Y/N)? ");
+        break_pressed = 0;
+        char c = read_key();
+        if (c == 0) c = 'Y'; // no one there to answer
+        if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
+            say(std::string(1, c));
+            if (c == 'y' || c == 'Y') shell.batches.clear();
+            return;
+        }
+    }
+}
+
 void run_batches(size_t depth) {
     bool was_in_for = shell.in_for;
+    bool any = shell.batches.size() > depth;
     shell.in_for = false; // a batch file CALLed from a FOR may have a FOR of its own
     while (!shell.leave && shell.batches.size() > depth) {
+        if (break_pressed) {
+            ask_to_terminate();
+            continue;
+        }
         std::string line;
         if (!read_batch_line(shell.batches.back(), &line)) {
             shell.batches.pop_back();
@@ -217,5 +238,5 @@ void run_batches(size_t depth) {
         run_batch_line(line);
     }
     shell.in_for = was_in_for;
-    if (shell.batches.empty()) shell.echo_on = true; // back at the prompt, as DOS does
+    if (any && shell.batches.empty()) shell.echo_on = true; // back at the prompt, as DOS does
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <termios.h>
 #include <unistd.h>
 
@@ -80,6 +81,12 @@ void command_path(const std::string& arguments) {
     set_variable("PATH", text == ";" ? std::string() : upper(text));
 }
 
+void command_prompt(const std::string& arguments) {
+    std::string text = arguments;
+    if (!text.empty() && strchr(" \t=", text[0])) text = text.substr(1);
+    set_variable("PROMPT", trim(text).empty() ? std::string() : text);
+}
+
 void command_ver(const std::string&) {
     uint16_t version = dos_version();
     char number[16];
@@ -93,26 +100,9 @@ void command_cls(const std::string&) {
     if (isatty(STDOUT_FILENO)) put_text("\x1b[H\x1b[2J");
 }
 
-// Waits for one key on standard input (one byte; a terminal is read without waiting for Enter).
-void wait_for_key() {
-    termios saved;
-    bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios raw = saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
-    char c;
-    while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
-    }
-    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
-
 void command_pause(const std::string&) {
     put_text("Press any key to continue . . .");
-    wait_for_key();
+    read_key();
     say("");
 }
 
@@ -136,22 +126,71 @@ void command_verify(const std::string& arguments) {
     switch_state("VERIFY", arguments);
 }
 
+// Reads the answer to a DATE or TIME prompt; true when something was typed.
+bool read_answer() {
+    std::string answer;
+    char c;
+    while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n')
+        answer += c;
+    if (!isatty(STDIN_FILENO)) say("");
+    return !trim(answer.substr(0, answer.find('\r'))).empty();
+}
+
+// DATE and TIME show the clock and ask for a new value, as DOS does; the host's clock is not
+// ours to set, so a value given is refused rather than taken silently.
+void command_date(const std::string& arguments) {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    if (!trim(arguments).empty()) fail("Unable to set the date");
+    uint16_t year;
+    uint8_t month, day;
+    dos_get_date(&year, &month, &day);
+    // The weekday by Zeller's congruence, turned to count from Sunday.
+    int y = year, m = month;
+    if (m < 3) {
+        m += 12;
+        --y;
+    }
+    int weekday = (day + (13 * (m + 1)) / 5 + y + y / 4 - y / 100 + y / 400 + 6) % 7;
+    char text[64];
+    snprintf(text, sizeof text, "Current date is %s %02u-%02u-%04u", days[weekday], month, day,
+             year);
+    say(text);
+    put_text("Enter new date (mm-dd-yy): ");
+    if (read_answer()) fail("Unable to set the date");
+}
+
+void command_time(const std::string& arguments) {
+    if (!trim(arguments).empty()) fail("Unable to set the time");
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local;
+    localtime_r(&now.tv_sec, &local);
+    int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    char text[64];
+    snprintf(text, sizeof text, "Current time is %2d:%02d:%02d.%02ld%c", hour, local.tm_min,
+             local.tm_sec, now.tv_nsec / 10000000, local.tm_hour < 12 ? 'a' : 'p');
+    say(text);
+    put_text("Enter new time: ");
+    if (read_answer()) fail("Unable to set the time");
+}
+
 // One internal command: its name and what runs it with the rest of the line.
 struct InternalCommand {
-    const char* name;                        // upper case
+    const char* name;                          // upper case
     void (*run)(const std::string& arguments); // gets everything after the name
 };
 
 const InternalCommand internal_commands[] = {
-    {"BREAK", command_break}, {"CALL", command_call},     {"CD", command_cd},
-    {"CHDIR", command_cd},    {"CLS", command_cls},       {"COPY", command_copy},
-    {"DEL", command_del},     {"DIR", command_dir},       {"ECHO", command_echo},
-    {"ERASE", command_del},   {"EXIT", command_exit},     {"FOR", command_for},
-    {"GOTO", command_goto},   {"IF", command_if},         {"MD", command_md},
-    {"MKDIR", command_md},    {"PATH", command_path},     {"PAUSE", command_pause},
-    {"RD", command_rd},       {"REM", command_rem},       {"REN", command_ren},
-    {"RENAME", command_ren},  {"RMDIR", command_rd},      {"SET", command_set},
-    {"SHIFT", command_shift}, {"TYPE", command_type},     {"VER", command_ver},
+    {"BREAK", command_break},   {"CALL", command_call},     {"CD", command_cd},
+    {"CHDIR", command_cd},      {"CLS", command_cls},       {"COPY", command_copy},
+    {"DATE", command_date},     {"DEL", command_del},       {"DIR", command_dir},
+    {"ECHO", command_echo},     {"ERASE", command_del},     {"EXIT", command_exit},
+    {"FOR", command_for},       {"GOTO", command_goto},     {"IF", command_if},
+    {"MD", command_md},         {"MKDIR", command_md},      {"PATH", command_path},
+    {"PAUSE", command_pause},   {"PROMPT", command_prompt}, {"RD", command_rd},
+    {"REM", command_rem},       {"REN", command_ren},       {"RENAME", command_ren},
+    {"RMDIR", command_rd},      {"SET", command_set},       {"SHIFT", command_shift},
+    {"TIME", command_time},     {"TYPE", command_type},     {"VER", command_ver},
     {"VERIFY", command_verify},
 };
 
@@ -162,6 +201,25 @@ const InternalCommand* find_internal(const std::string& name) {
 }
 
 } // namespace
+
+char read_key() {
+    termios saved;
+    bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios raw = saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    char c = 0;
+    ssize_t n;
+    do {
+        n = read(STDIN_FILENO, &c, 1);
+    } while (n < 0 && errno == EINTR && !break_pressed);
+    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return n == 1 ? c : 0;
+}
 
 void put_text(const std::string& text) {
     const char* p = text.data();
@@ -211,8 +269,7 @@ void run_line(const std::string& line) {
     std::string text = trim(line);
     if (text.empty() || text[0] == ':') return; // labels are only looked for by GOTO
     // A remark is not read any further: a ">" in it creates nothing.
-    if (same_nocase(text.substr(0, 3), "REM") &&
-        (text.size() == 3 || strchr(" \t.,;=/", text[3])))
+    if (same_nocase(text.substr(0, 3), "REM") && (text.size() == 3 || strchr(" \t.,;=/", text[3])))
         return;
     try {
         Redirection redirection;

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -57,18 +58,30 @@ bool read_batch_line(BatchFile& batch, std::string* line) {
 }
 
 bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset) {
-    // DOS compares the first eight characters of a label, regardless of case.
+    // The whole file is read once; DOS compares the first eight characters of a label,
+    // regardless of case, and reads no further than a Ctrl-Z.
+    uint16_t handle;
+    if (dos_open_file(batch.name.c_str(), access_read, &handle) != dos_ok) return false;
+    std::string text;
+    char buffer[4096];
+    uint16_t done;
+    while (dos_read_file(handle, buffer, sizeof buffer, &done) == dos_ok && done)
+        text.append(buffer, done);
+    dos_close_file(handle);
+    text = text.substr(0, text.find(end_of_file));
     std::string wanted = upper(label.substr(0, 8));
-    uint32_t at = 0;
-    std::string line;
-    uint32_t next = 0;
-    while (at != UINT32_MAX && read_line_at(batch.name, at, &line, &next)) {
-        std::string text = trim(line);
-        if (!text.empty() && text[0] == ':') {
-            size_t end = text.find_first_of(" \t+=,;", 1);
-            std::string name = text.substr(1, end == std::string::npos ? end : end - 1);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        size_t next = end == std::string::npos ? text.size() : end + 1;
+        std::string line = trim(text.substr(at, next - at));
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        line = trim(line);
+        if (!line.empty() && line[0] == ':') {
+            size_t stop = line.find_first_of(" \t+=,;", 1);
+            std::string name = line.substr(1, stop == std::string::npos ? stop : stop - 1);
             if (upper(name.substr(0, 8)) == wanted) {
-                *offset = next;
+                *offset = static_cast<uint32_t>(next);
                 return true;
             }
         }
@@ -130,21 +143,28 @@ std::string prompt_text() {
     return out;
 }
 
-bool read_console_line(std::string* line) {
-    put_text(prompt_text());
+bool read_console_line(std::string* line, bool prompt) {
+    if (prompt) put_text(prompt_text());
     line->clear();
     char c;
     for (;;) {
         ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            if (!break_pressed) continue;
+            break_pressed = 0;
+            say(isatty(STDIN_FILENO) ? "" : "^C"); // a terminal shows the ^C itself
+            line->clear();
+            return true;
+        }
         if (n <= 0) {
             if (!line->empty()) break;
-            if (!isatty(STDIN_FILENO)) say(""); // the prompt's line ends with the input
+            if (prompt && !isatty(STDIN_FILENO)) say(""); // the prompt's line ends here
             return false;
         }
         if (c == '\n') break;
         *line += c;
     }
     if (!line->empty() && line->back() == '\r') line->pop_back();
-    if (!isatty(STDIN_FILENO)) say(*line); // piped input: the line shows after its prompt
+    if (prompt && !isatty(STDIN_FILENO)) say(*line); // piped: the line shows after its prompt
     return true;
 }

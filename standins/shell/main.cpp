@@ -5,6 +5,10 @@
 
 #include "platform/platform.h"
 
+#include <csignal>
+
+volatile int break_pressed = 0;
+
 namespace {
 
 // The top-level environment of the host backend becomes the interpreter's own; COMSPEC names the
@@ -22,24 +26,28 @@ std::string command_tail() {
     return std::string(reinterpret_cast<const char*>(tail + 1), tail[0]);
 }
 
+void note_break(int) {
+    break_pressed = 1;
+}
+
+// Ctrl-C breaks off the line being typed or the batch file running, not the interpreter.
+void catch_breaks() {
+    struct sigaction action = {};
+    action.sa_handler = note_break;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // a read in progress returns, so the line typed is dropped at once
+    sigaction(SIGINT, &action, nullptr);
+}
+
 void run_interactively() {
+    catch_breaks();
     bool first = true;
     std::string line;
     while (!shell.leave) {
         if (shell.echo_on && !first) say("");
         first = false;
-        bool got;
-        if (shell.echo_on) {
-            got = read_console_line(&line);
-        } else {
-            // With ECHO OFF the prompt is not shown.
-            std::string saved;
-            find_variable("PROMPT", &saved);
-            set_variable("PROMPT", "$");
-            got = read_console_line(&line);
-            set_variable("PROMPT", saved);
-        }
-        if (!got) break;
+        // With ECHO OFF the prompt is not shown.
+        if (!read_console_line(&line, shell.echo_on)) break;
         run_line(line);
         run_batches(0);
     }

@@ -132,20 +132,11 @@ const ShellCase shell_cases[] = {
      "hello there! 100% [] 50\n",
      0,
      {}},
-    {"CommandLineIsNotExpanded",
-     {},
-     {"/C", "ECHO %PATH% 100%"},
-     "%PATH% 100%\n",
-     0,
-     {}},
-    {"LfLineEnds",
-     {{"T.BAT", "@echo off\necho one\necho two\n"}},
-     {"T.BAT"},
-     "one\ntwo\n",
-     0,
-     {}},
+    {"CommandLineIsNotExpanded", {}, {"/C", "ECHO %PATH% 100%"}, "%PATH% 100%\n", 0, {}},
+    {"LfLineEnds", {{"T.BAT", "@echo off\necho one\necho two\n"}}, {"T.BAT"}, "one\ntwo\n", 0, {}},
     {"CtrlZEndsTheFile",
-     {{"T.BAT", "@echo off\r\necho one\r\n\x1a" "echo two\r\n"}},
+     {{"T.BAT", "@echo off\r\necho one\r\n\x1a"
+                "echo two\r\n"}},
      {"T.BAT"},
      "one\n",
      0,
@@ -210,8 +201,7 @@ const ShellCase shell_cases[] = {
      {}},
     // ---- CALL and chaining ----
     {"CallReturns",
-     batch({{"T.BAT", "@echo off\ncall sub x\necho back %1\n"},
-            {"SUB.BAT", "echo in sub %1\n"}}),
+     batch({{"T.BAT", "@echo off\ncall sub x\necho back %1\n"}, {"SUB.BAT", "echo in sub %1\n"}}),
      {"T.BAT", "y"},
      "in sub x\nback y\n",
      0,
@@ -239,12 +229,7 @@ const ShellCase shell_cases[] = {
      "[b]\n[a]\n[x.txt]\n[y.txt]\n",
      0,
      {}},
-    {"ForAtTheCommandLine",
-     {},
-     {"/C", "for %x in (1 2) do echo %x"},
-     "1\n2\n",
-     0,
-     {}},
+    {"ForAtTheCommandLine", {}, {"/C", "for %x in (1 2) do echo %x"}, "1\n2\n", 0, {}},
     {"ForCannotNest",
      {},
      {"/C", "for %x in (1) do for %y in (2) do echo %y"},
@@ -252,42 +237,22 @@ const ShellCase shell_cases[] = {
      0,
      {}},
     // ---- Programs and error levels ----
-    {"ProgramAlongPathWithExitCode",
-     {},
-     {"/C", "exitwith 7 a  b"},
-     "EXITWITH 7 a b\n",
-     7,
-     {}},
-    {"ProgramWithExtensionWritten",
-     {},
-     {"/C", "D:EXITWITH.EXE 2"},
-     "EXITWITH 2\n",
-     2,
-     {}},
+    {"ProgramAlongPathWithExitCode", {}, {"/C", "exitwith 7 a  b"}, "EXITWITH 7 a b\n", 7, {}},
+    {"ProgramWithExtensionWritten", {}, {"/C", "D:EXITWITH.EXE 2"}, "EXITWITH 2\n", 2, {}},
     {"ExitCodeIsTheLastProgramsAfterInternalCommands",
      batch({{"T.BAT", "@echo off\nexitwith 5\necho still\ndel nothing.txt\n"}}),
      {"T.BAT"},
      "EXITWITH 5\nstill\nFile not found\n",
      5,
      {}},
-    {"BadCommand",
-     {},
-     {"/C", "bogus word"},
-     "Bad command or file name\n",
-     0,
-     {}},
+    {"BadCommand", {}, {"/C", "bogus word"}, "Bad command or file name\n", 0, {}},
     {"NotAProgramExtension",
      {{"README.TXT", "x"}},
      {"/C", "readme.txt"},
      "Bad command or file name\n",
      0,
      {}},
-    {"MissingBatchArgument",
-     {},
-     {"NOPE.BAT"},
-     "Bad command or file name\n",
-     1,
-     {}},
+    {"MissingBatchArgument", {}, {"NOPE.BAT"}, "Bad command or file name\n", 1, {}},
     // ---- Redirection ----
     {"RedirectCreateAppendAndInput",
      batch({{"T.BAT", "@echo off\necho one> out.txt\necho two >>out.txt\necho three >> "
@@ -314,18 +279,8 @@ const ShellCase shell_cases[] = {
      "File creation error\n",
      0,
      {}},
-    {"InputFromAMissingFile",
-     {},
-     {"/C", "type < nothere.txt"},
-     "File not found\n",
-     0,
-     {}},
-    {"QuotedRedirectionSignIsText",
-     {},
-     {"/C", "echo \"a>b\""},
-     "\"a>b\"\n",
-     0,
-     {{"b", absent}}},
+    {"InputFromAMissingFile", {}, {"/C", "type < nothere.txt"}, "File not found\n", 0, {}},
+    {"QuotedRedirectionSignIsText", {}, {"/C", "echo \"a>b\""}, "\"a>b\"\n", 0, {{"b", absent}}},
     // ---- COPY, DEL, REN, TYPE ----
     {"CopySingleFile",
      {{"a.txt", "alpha"}, {"b.txt", "old"}},
@@ -351,6 +306,16 @@ const ShellCase shell_cases[] = {
      "A.TXT\nB.TXT\n        2 file(s) copied\n",
      0,
      {{"all.dat", "AB"}}},
+    {"CopyJoinsWithPlus",
+     batch({{"T.BAT", "@echo off\ncopy a.txt+b.txt c.txt\ncopy a.txt + b.txt\ncopy nope+none "
+                      "x.txt\n"},
+            {"a.txt", "A"},
+            {"b.txt", "B"}}),
+     {"T.BAT"},
+     "A.TXT\nB.TXT\n        1 file(s) copied\nA.TXT\nB.TXT\n        1 file(s) copied\nFile "
+     "not found - nope\n        0 file(s) copied\n",
+     0,
+     {{"c.txt", "AB"}, {"a.txt", "AB"}, {"b.txt", "B"}, {"x.txt", absent}}},
     {"CopyMissingAndOntoItself",
      batch({{"T.BAT", "@echo off\ncopy nothere.txt x.txt\ncopy a.txt A.TXT\n"}, {"a.txt", "A"}}),
      {"T.BAT"},
@@ -370,12 +335,7 @@ const ShellCase shell_cases[] = {
      "",
      0,
      {{"a.bak", absent}, {"b.bak", absent}, {"c.txt", ""}, {"A B.BAK", absent}}},
-    {"DelMissing",
-     {},
-     {"/C", "erase *.bak"},
-     "File not found\n",
-     0,
-     {}},
+    {"DelMissing", {}, {"/C", "erase *.bak"}, "File not found\n", 0, {}},
     {"DelAllAsks",
      {{"a.txt", "A"}, {"b.txt", "B"}},
      {"/C", "del *.*"},
@@ -408,12 +368,7 @@ const ShellCase shell_cases[] = {
      "one\ntwo",
      0,
      {}},
-    {"TypeMissing",
-     {},
-     {"/C", "type b.txt"},
-     "File not found - b.txt\n",
-     0,
-     {}},
+    {"TypeMissing", {}, {"/C", "type b.txt"}, "File not found - b.txt\n", 0, {}},
     // ---- Directories and drives ----
     {"DirectoriesAndDrives",
      batch({{"T.BAT", "@echo off\nmd sub\ncd sub\ncd\necho x> f.txt\ncd ..\nrd sub\ndel "
@@ -438,6 +393,17 @@ const ShellCase shell_cases[] = {
      "EXITWITH 0\nCOLOUR=blue\n",
      0,
      {}},
+    {"ForValuesAreNotReadAgain",
+     batch({{"T.BAT", "@echo off\nset X=expanded\nfor %%f in (*.txt) do echo %%f\n"},
+            {"%X%.txt", ""},
+            {"a.txt", ""}}),
+     {"T.BAT"},
+     "%X%.txt\na.txt\n",
+     0,
+     {}},
+    // ---- DATE and TIME: shown; the host's clock is not set from here ----
+    {"DateCannotBeSet", {}, {"/C", "date 01-01-99"}, "Unable to set the date\n", 0, {}},
+    {"TimeCannotBeSet", {}, {"/C", "time 10:00"}, "Unable to set the time\n", 0, {}},
     // ---- Interactive ----
     {"InteractiveFromAPipe",
      {},
@@ -446,13 +412,21 @@ const ShellCase shell_cases[] = {
      4,
      {},
      "echo hi\nexitwith 4\n"},
-    {"InteractiveExit",
+    {"InteractiveEchoOffHidesThePrompt",
      {},
      {},
-     "C:\\>exit\n",
+     "C:\\>echo off\nhi\n",
      0,
      {},
-     "exit\necho never\n"},
+     "echo off\necho hi\n"},
+    {"InteractivePrompt",
+     {},
+     {},
+     "C:\\>prompt [$n$g]\n\n[C>]exit\n",
+     0,
+     {},
+     "prompt [$n$g]\nexit\n"},
+    {"InteractiveExit", {}, {}, "C:\\>exit\n", 0, {}, "exit\necho never\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batch, ShellCases, ::testing::ValuesIn(shell_cases),
@@ -475,10 +449,17 @@ TEST_F(ShellRun, DelNeverReachesOutsideTheDrive) {
     fs::create_symlink(root_ / "outside" / "other.bak", drive() / "alias.bak");
     put("mine.bak", "go");
     const char* commands[] = {
-        "del link\\*.bak",         "del link\\victim.bak",  "del ..\\outside\\victim.bak",
-        "del ..\\..\\*.bak",       "del \\..\\top.bak",     "del ..\\*.*",
-        "del link",                "del \"link\\victim.bak\"", "erase link\\*.*",
-        "del alias.bak",           "del *.bak",
+        "del link\\*.bak",
+        "del link\\victim.bak",
+        "del ..\\outside\\victim.bak",
+        "del ..\\..\\*.bak",
+        "del \\..\\top.bak",
+        "del ..\\*.*",
+        "del link",
+        "del \"link\\victim.bak\"",
+        "erase link\\*.*",
+        "del alias.bak",
+        "del *.bak",
     };
     for (const char* command : commands) {
         SCOPED_TRACE(command);
@@ -487,6 +468,11 @@ TEST_F(ShellRun, DelNeverReachesOutsideTheDrive) {
         EXPECT_TRUE(fs::exists(root_ / "outside" / "other.bak"));
         EXPECT_TRUE(fs::exists(root_ / "top.bak"));
     }
+    // Standing in the linked directory changes nothing: its files still lie outside.
+    put("INLINK.BAT", "@echo off\r\ncd link\r\ndel *.bak\r\ndel victim.bak\r\n");
+    run({"INLINK.BAT"});
+    EXPECT_TRUE(fs::exists(root_ / "outside" / "victim.bak"));
+    EXPECT_TRUE(fs::exists(root_ / "outside" / "other.bak"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(drive() / "alias.bak")));
     EXPECT_FALSE(fs::exists(drive() / "mine.bak"));
     EXPECT_TRUE(fs::is_symlink(drive() / "link"));
@@ -497,8 +483,8 @@ TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
     put("ro.bak", "x");
     put(".hidden.bak", "x");
     put("rw.bak", "x");
-    fs::permissions(drive() / "ro.bak", fs::perms::owner_write | fs::perms::group_write |
-                                            fs::perms::others_write,
+    fs::permissions(drive() / "ro.bak",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     ProgramRun single = run({"/C", "del ro.bak"});
     EXPECT_EQ(single.output, "Access denied\r\n");
@@ -519,6 +505,35 @@ TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
 
 namespace {
 
+// DATE shows the day and asks for a new one; an empty answer keeps it.
+TEST_F(ShellRun, DateShowsTheDay) {
+    ProgramRun result = run({"/C", "date"}, "\n");
+    EXPECT_EQ(result.output.substr(0, 16), "Current date is ");
+    EXPECT_NE(result.output.find("\r\nEnter new date (mm-dd-yy): \r\n"), std::string::npos)
+        << result.output;
+}
+
+#ifdef DISK_PROGRAM
+// The cleaner's road: DISK writes the erase batch file of a drive, dosbat runs it; without the
+// parameter ERASE it erases nothing, with it every listed file, names with blanks and signs too.
+TEST_F(ShellRun, RunsTheEraseBatchFileOfDisk) {
+    fs::copy_file(DISK_PROGRAM, root_ / "bin" / "disk");
+    for (const char* name : {"a.bak", "b c.bak", "x&y.bak", "sub/d.bak", "keep.txt"})
+        put(name, "x");
+    ProgramRun listing = run({"/C", "DISK /T /B *.BAK > OUT.BAT"});
+    EXPECT_EQ(listing.output, "");
+    ASSERT_NE(get("OUT.BAT"), absent);
+    run({"OUT.BAT"});
+    EXPECT_TRUE(fs::exists(drive() / "b c.bak"));
+    ProgramRun erase = run({"/C", "C:\\OUT ERASE"});
+    EXPECT_EQ(erase.output, "");
+    for (const char* name : {"a.bak", "b c.bak", "x&y.bak", "sub/d.bak"})
+        EXPECT_FALSE(fs::exists(drive() / name)) << name;
+    EXPECT_TRUE(fs::exists(drive() / "keep.txt"));
+    EXPECT_TRUE(fs::exists(drive() / "OUT.BAT"));
+}
+#endif
+
 // COPY killed at random points of its work leaves the old target or the new one, whole.
 TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {
     std::string old_bytes(3 << 20, 'o');
@@ -531,7 +546,8 @@ TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {
         pid_t pid = fork();
         if (pid == 0) {
             if (chdir(drive().c_str()) != 0) _exit(127);
-            execl(DOSBAT, DOSBAT, "/C", "COPY", "NEW.DAT", "TARGET.DAT", static_cast<char*>(nullptr));
+            execl(DOSBAT, DOSBAT, "/C", "COPY", "NEW.DAT", "TARGET.DAT",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         if (kill_after_us >= 0) {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -308,6 +309,37 @@ TEST_F(InTerminal, AfterTheEndTheScreenStaysAndTheTerminalIsRestored) {
     EXPECT_EQ(rows[3], std::string(9, ' ') + double_top);
     EXPECT_EQ(rows[8], std::string(9, ' ') + double_bottom);
     EXPECT_EQ(session->pane("#{cursor_flag}"), "1\n");
+}
+
+// A program started from a drawn screen finds the terminal as a shell leaves it (its typed line
+// echoed, read at Enter); afterwards the screen program reads single keys again.
+TEST_F(InTerminal, AStartedProgramGetsTheTerminalInItsNormalMode) {
+    char dir[] = "/tmp/child_demoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string child = std::string(dir) + "/CHILD";
+    {
+        std::ofstream script(child);
+        script << "#!/bin/sh\nprintf 'MODE: '; stty -a | tr ' ;' '\\n\\n' | "
+                  "grep -E '^-?(echo|icanon)$' | sort | tr '\\n' ' '; echo\n"
+                  "printf 'CHILD ASKS: '; read line; echo \"CHILD GOT $line\"\n";
+    }
+    chmod(child.c_str(), 0700);
+    session->type("cd " + quoted(dir) + " && " + quoted(CHILD_DEMO));
+    session->press("Enter");
+    ASSERT_TRUE(session->wait_for("CHILD DEMO: PRESS A KEY")) << session->screen();
+    session->type("k");
+    ASSERT_TRUE(session->wait_for("CHILD ASKS:")) << session->screen();
+    EXPECT_NE(session->screen().find("MODE: echo icanon"), std::string::npos) << session->screen();
+    session->type("typed words");
+    ASSERT_TRUE(session->wait_for("CHILD ASKS: typed words")) << "the typed line is echoed";
+    session->press("Enter");
+    ASSERT_TRUE(session->wait_for("BACK: PRESS A KEY")) << session->screen();
+    EXPECT_NE(session->screen().find("CHILD GOT typed words"), std::string::npos);
+    session->type("z");
+    ASSERT_TRUE(session->wait_for("GOT z")) << "a single key, without Enter";
+    EXPECT_TRUE(session->wait_for("\n$"));
+    unlink(child.c_str());
+    rmdir(dir);
 }
 
 TEST_F(InTerminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
