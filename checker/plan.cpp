@@ -213,7 +213,10 @@ void list_line(int16_t keyword) {
 // ---- The preview hooks
 // ---------------------------------------------------------------------------
 
-void on_message(const char* text) {
+} // namespace
+
+// The scheduler's messages come here instead of to a message box.
+void show_message(const char* text) {
     // A due line's message comes between the reading of its date and its moving on.
     if (!plan.date_kept) plan.read_date = scheduler.due_date;
     plan.date_kept = 1;
@@ -234,6 +237,8 @@ void on_message(const char* text) {
         worse(finding);
     }
 }
+
+namespace {
 
 void on_output(int16_t file, const char* bytes, uint16_t count) {
     if (file == 1) plan.line_to_batch = 1;
@@ -263,11 +268,16 @@ void on_line_done(int16_t keyword) {
     plan.date_kept = 0;
 }
 
-int16_t on_pick() {
+} // namespace
+
+// No menu is shown: every menu is answered with the pick given on the command line.
+int16_t ask_menu() {
     return plan.pick;
 }
 
-const PreviewHooks hooks = {on_message, on_output, on_line_done, on_pick};
+namespace {
+
+const PreviewHooks hooks = {on_output, on_line_done};
 
 // ---- The passes
 // ----------------------------------------------------------------------------------

@@ -2,13 +2,13 @@
 #include "platform/platform.h"
 #include "rotaplan/scheduler.h"
 #include "services/screen/dialogue.h"
+#include "services/screen/menu.h"
 #include "services/screen/screen.h"
 #include "services/system/runtime.h"
 
 Scheduler scheduler;
 
 namespace {
-
 
 // What the user is told when the data file is left as it was.
 const char* blocked_message(uint8_t block) {
@@ -28,7 +28,28 @@ const char* blocked_message(uint8_t block) {
     }
 }
 
+constexpr const char* menu_prompt = "WHICH OPTION DO YOU WANT?";
+// Abandoning a menu answers 0 at once rather than starting the choice again.
+constexpr int16_t abandon_at_once = 1;
+
+// Blanks rows 10 to 16, columns 10 to 69, in black: the menu goes, the banner above and the
+// message box below stay.
+void clear_menu_area() {
+    fill_cells(0, 0, " ", 7, 60, 10, 10);
+}
+
 } // namespace
+
+void show_message(const char* text) {
+    add_message_line(text);
+}
+
+int16_t ask_menu() {
+    int16_t picked =
+        menu_box(menu_prompt, abandon_at_once, scheduler.menu_header, scheduler.menu_options);
+    clear_menu_area();
+    return picked;
+}
 
 int program_main() {
     start_runtime();

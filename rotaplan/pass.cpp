@@ -2,7 +2,6 @@
 // ROTAPLAN.TMP. The checker runs this same pass with preview hooks, so that what it shows is
 // what a run does.
 #include "rotaplan/scheduler.h"
-#include "services/screen/dialogue.h"
 #include "services/screen/timing.h"
 
 namespace {
@@ -73,13 +72,6 @@ void reset_menu() {
     string_element(scheduler.menu_header, 2)[0] = 0;
     for (int16_t k = 1; k <= menu_option_count; ++k)
         string_element(scheduler.menu_options, k)[0] = 0;
-}
-
-void show_message(const char* text) {
-    if (scheduler.preview)
-        scheduler.preview->message(text);
-    else
-        add_message_line(text);
 }
 
 void reading_loop() {

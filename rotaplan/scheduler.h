@@ -46,14 +46,12 @@ enum UpdateBlock : uint8_t {
     run_in_progress,   // another run holds the data file: nothing was touched
 };
 
-// A run that only shows what it would do (the checker's preview): every message, every byte meant
-// for ROTAPLAN.BAT or ROTAPLAN.TMP and every line handled goes to these instead; no file is
-// written, no menu shown and no tune played.
+// A run that only shows what it would do (the checker's preview): every byte meant for
+// ROTAPLAN.BAT or ROTAPLAN.TMP and every line handled goes to these instead; no file is written
+// and no tune played.
 struct PreviewHooks {
-    void (*message)(const char* text);                               // a message-box line
     void (*output)(int16_t file, const char* bytes, uint16_t count); // 1 ROTAPLAN.BAT, 2 .TMP
     void (*line_done)(int16_t keyword);                              // a line's branch has run
-    int16_t (*pick)();                                               // the option picked in a menu
 };
 
 // Everything one run knows, created at start-up and alive until exit.
@@ -91,8 +89,13 @@ extern Scheduler scheduler;
 void reading_loop();
 // Menu title line 1 and an empty line 2 (which ends the heading); every option empty.
 void reset_menu();
-// A line for the message box (or for the preview).
+
+// ---- main.cpp: what a run shows the user (the checker has its own) -----------------------------
+
+// Adds a line to the message box.
 void show_message(const char* text);
+// Shows the menu of menu_header and menu_options, lets the user pick, clears it; the pick.
+int16_t ask_menu();
 
 // ---- data_file.cpp: the line model and the three files --------------------------------------
 
