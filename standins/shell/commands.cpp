@@ -269,7 +269,8 @@ void run_line(const std::string& line) {
     std::string text = trim(line);
     if (text.empty() || text[0] == ':') return; // labels are only looked for by GOTO
     // A remark is not read any further: a ">" in it creates nothing.
-    if (same_nocase(text.substr(0, 3), "REM") && (text.size() == 3 || strchr(" \t.,;=/", text[3])))
+    if (same_nocase(text.substr(0, 3), "REM") &&
+        (text.size() == 3 || strchr(" \t.,;=/<>|", text[3])))
         return;
     try {
         Redirection redirection;

@@ -280,6 +280,12 @@ const ShellCase shell_cases[] = {
      0,
      {}},
     {"InputFromAMissingFile", {}, {"/C", "type < nothere.txt"}, "File not found\n", 0, {}},
+    {"RemarksCreateNothing",
+     batch({{"T.BAT", "@echo off\nrem > a.txt\nREM>b.txt\nrem. >> c.txt\n"}}),
+     {"T.BAT"},
+     "",
+     0,
+     {{"a.txt", absent}, {"b.txt", absent}, {"c.txt", absent}}},
     {"QuotedRedirectionSignIsText", {}, {"/C", "echo \"a>b\""}, "\"a>b\"\n", 0, {{"b", absent}}},
     // ---- COPY, DEL, REN, TYPE ----
     {"CopySingleFile",
