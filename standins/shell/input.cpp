@@ -60,16 +60,36 @@ bool read_batch_line(BatchFile& batch, std::string* line) {
 bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset) {
     // DOS compares the first eight characters of a label, regardless of case.
     std::string wanted = upper(label.substr(0, 8));
-    uint32_t at = 0;
-    std::string line;
-    uint32_t next = 0;
-    while (at != UINT32_MAX && read_line_at(batch.name, at, &line, &next)) {
-        std::string text = trim(line);
-        if (!text.empty() && text[0] == ':') {
-            size_t end = text.find_first_of(" \t+=,;", 1);
-            std::string name = text.substr(1, end == std::string::npos ? end : end - 1);
+    // The search reads the file once from the top, not line by line with a reopen each: a GOTO
+    // in a long batch file would otherwise cost an open for every line above its label.
+    std::string text;
+    uint16_t handle;
+    if (dos_open_file(batch.name.c_str(), access_read, &handle) != dos_ok) return false;
+    char buffer[32768];
+    uint16_t done = 0;
+    while (dos_read_file(handle, buffer, sizeof buffer, &done) == dos_ok && done) {
+        text.append(buffer, done);
+        if (text.find(end_of_file, text.size() - done) != std::string::npos) break;
+    }
+    dos_close_file(handle);
+    size_t stop = text.find(end_of_file); // nothing after a Ctrl-Z is read
+    if (stop != std::string::npos) text.resize(stop);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        size_t next = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(at, (end == std::string::npos ? text.size() : end) - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string trimmed = trim(line);
+        if (!trimmed.empty() && trimmed[0] == ':') {
+            size_t name_end = trimmed.find_first_of(" \t+=,;", 1);
+            std::string name =
+                trimmed.substr(1, name_end == std::string::npos ? name_end : name_end - 1);
             if (upper(name.substr(0, 8)) == wanted) {
-                *offset = next;
+                // A label on a last line cut by a Ctrl-Z leaves nothing to read after it.
+                *offset = next == text.size() && stop != std::string::npos
+                              ? UINT32_MAX
+                              : static_cast<uint32_t>(next);
                 return true;
             }
         }
