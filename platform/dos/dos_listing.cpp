@@ -6,7 +6,7 @@
 namespace {
 
 constexpr uint8_t listed_attributes = attribute_hidden | attribute_system | attribute_directory;
-constexpr uint16_t pattern_room = 80;
+constexpr uint16_t pattern_room = 88;
 
 // A listing's state as DOS keeps it.
 struct DosListing {

@@ -70,6 +70,8 @@ void host_fail_next_open(uint16_t error);
 // From now on writes to files may add only this many more bytes before the disk is full; the
 // free space of every drive is reported as at most what is left.
 void host_set_disk_room(uint32_t bytes);
+// The critical-error handler that was in force at the last free-space request (tests).
+uint32_t host_free_space_handler();
 // Ends every injected file fault: creates and opens succeed, the disk has its real room.
 void host_clear_file_faults();
 // Makes the mouse driver answer (or not) whatever the terminal, so that tests can drive it.

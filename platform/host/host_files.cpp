@@ -60,6 +60,7 @@ uint32_t room_left = 0;
 constexpr uint32_t system_critical_handler = 0x0A7E0130;
 constexpr uint32_t ignoring_handler = 0x0A7E0160;
 uint32_t critical_handler = system_critical_handler;
+uint32_t free_space_handler = 0; // the handler in force at the last free-space request
 
 std::string join(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/') return dir + name;
@@ -472,6 +473,10 @@ void host_set_disk_room(uint32_t bytes) {
     room_left = bytes;
 }
 
+uint32_t host_free_space_handler() {
+    return free_space_handler;
+}
+
 void host_clear_file_faults() {
     fail_create = 0;
     fail_open = 0;
@@ -680,6 +685,7 @@ uint8_t dos_select_drive(uint8_t drive) {
 
 uint16_t dos_free_space(uint8_t drive_from_one, uint32_t* free_bytes) {
     load_drives();
+    free_space_handler = critical_handler;
     int drive = drive_from_one == 0 ? current_drive : drive_from_one - 1;
     if (drive >= drive_letters || !drives[drive].mapped) return dos_invalid_drive;
     struct statvfs fs;

@@ -21,8 +21,8 @@ constexpr int16_t tail_limit = 126;
 
 // The names the command interpreter runs itself, compared regardless of case.
 constexpr const char* internal_commands[] = {
-    "break", "cd",    "chdir", "cls", "copy",  "date",  "del", "dir",  "erase", "md",    "mkdir",
-    "path",  "pause", "rd",    "ren", "rename", "set", "time", "type", "Ver",  "verify"};
+    "break", "cd",    "chdir", "cls", "copy",   "date", "del",  "dir",  "erase", "md",    "mkdir",
+    "path",  "pause", "rd",    "ren", "rename", "set",  "time", "type", "Ver",   "verify"};
 
 // Where standard output went before redirect_output, and the file it goes to now.
 struct RedirectionState {
@@ -41,14 +41,15 @@ enum Redirection : int16_t { redirect_none = 0, redirect_create = 1, redirect_ap
 
 // One command line taken apart; every text lives in a work buffer.
 struct ParsedCommand {
-    char* text;              // program name, then the tail text: what the interpreter is given
-    char* name;              // the program name without its extension
-    char* tail;              // length byte, then a space and the arguments (no carriage return)
-    char* target;            // file name of the redirection
-    int16_t path_flag;       // 1 when the name holds a backslash or a colon
-    int16_t redirection;     // redirect_none, redirect_create or redirect_append
+    char* text;          // program name, then the tail text: what the interpreter is given
+    char* name;          // the program name without its extension
+    char* tail;          // length byte, then a space and the arguments (no carriage return)
+    char* target;        // file name of the redirection
+    int16_t path_flag;   // 1 when the name holds a backslash or a colon
+    int16_t redirection; // redirect_none, redirect_create or redirect_append
 };
 
+// Space and tab: what separates the name from its arguments.
 bool is_space_or_tab(char c) {
     return c == ' ' || c == '\t';
 }
@@ -67,12 +68,14 @@ void add(char* text, const char* more) {
     text[n] = 0;
 }
 
+// A message and a line end through the current output path (not while probing).
 void print_line(const char* text) {
     if (probing) return;
     print_plain(text);
     print_plain("\r\n");
 }
 
+// Work buffers for every text of a parsed command, and its flags cleared.
 void take_parts(ParsedCommand* command) {
     command->text = take_work_buffer();
     command->name = take_work_buffer();
@@ -82,6 +85,7 @@ void take_parts(ParsedCommand* command) {
     command->redirection = redirect_none;
 }
 
+// The work buffers of a parsed command given back.
 void give_parts(ParsedCommand* command) {
     give_work_buffer(command->target);
     give_work_buffer(command->tail);
@@ -344,8 +348,10 @@ Outcome dispatch(const ParsedCommand* command) {
         give_work_buffer(path);
         return found || search_path(name + 2, text, tail) ? ran : not_runnable;
     }
-    if (length > 0 && is_internal_command(name)) return through_interpreter(text);
-    if (length > 0 && search_here(name, text, tail)) return ran;
+    // A line without a name (blanks only) has nothing to search for.
+    if (length == 0) return not_runnable;
+    if (is_internal_command(name)) return through_interpreter(text);
+    if (search_here(name, text, tail)) return ran;
     return search_path(name, text, tail) ? ran : not_runnable;
 }
 

@@ -24,9 +24,12 @@ namespace {
 
 // Longest batch line a DOS command interpreter reads.
 constexpr uint16_t line_limit = 127;
+// Longest path, drive included, that DOS resolves: a file deeper than that cannot be erased by a
+// line in DOS, so it is not listed on any target.
+constexpr uint16_t path_limit = 79;
 constexpr uint16_t path_room = line_limit + 1;
-// Deepest directory nesting a path of path_room can hold ("\X" per level).
-constexpr uint16_t depth_limit = path_room / 2;
+// Deepest directory nesting a path of path_limit can hold ("\X" per level).
+constexpr uint16_t depth_limit = path_limit / 2 + 1;
 
 const char erase_test[] = "IF \"%1\"==\"ERASE\" ";
 
@@ -38,6 +41,9 @@ struct Disk {
     char line[path_room * 4];  // the line being built
     uint16_t line_length;      // characters of line in use
     DosDirectoryEntry entry;   // the entry the walk looks at
+    // The listing of every directory level being walked: kept here, not on the stack, which on
+    // DOS holds only 8 KiB.
+    DosDirectoryListing listings[depth_limit];
 };
 
 Disk disk;
@@ -234,7 +240,7 @@ void list_file() {
 // Appends "\name" to the path; 0 (path unchanged) when the path would not fit.
 int enter_name(const char* name) {
     uint16_t n = text_length(name);
-    if (disk.path_length + 1 + n >= path_room) return 0;
+    if (disk.path_length + 1 + n > path_limit) return 0;
     disk.path[disk.path_length] = '\\';
     for (uint16_t i = 0; i < n; ++i)
         disk.path[disk.path_length + 1 + i] = name[i];
@@ -266,7 +272,7 @@ void look_at(DosDirectoryListing* listing, uint16_t depth) {
     switch (entry.kind) {
     case entry_file:
         if (!enter_name(entry.name)) {
-            remark("LEFT OUT, ITS LINE WOULD BE TOO LONG", entry.name, 1);
+            remark("LEFT OUT, ITS PATH WOULD BE TOO LONG", entry.name, 1);
         } else if (entry.attributes & (attribute_read_only | attribute_hidden | attribute_system)) {
             remark("LEFT OUT, READ-ONLY, HIDDEN OR SYSTEM", nullptr, 0);
         } else {
@@ -274,18 +280,17 @@ void look_at(DosDirectoryListing* listing, uint16_t depth) {
         }
         break;
     case entry_directory: {
-        // A directory deeper than any line could name is not searched: nothing in it could be
-        // erased by a line.
+        // A directory too deep for any file in it to have a path is not searched.
         if (depth + 1 >= depth_limit || !enter_name(entry.name) ||
-            disk.path_length + 2 + sizeof erase_test + 4 > line_limit) {
+            disk.path_length + 2 > path_limit) {
             leave_name(kept);
-            remark("NOT SEARCHED, ITS LINES WOULD BE TOO LONG", entry.name, 1);
+            remark("NOT SEARCHED, ITS PATHS WOULD BE TOO LONG", entry.name, 1);
             break;
         }
-        DosDirectoryListing below;
-        uint16_t first = dos_list_subdirectory(listing, entry.name, &below, &disk.entry);
+        DosDirectoryListing* below = &disk.listings[depth + 1];
+        uint16_t first = dos_list_subdirectory(listing, entry.name, below, &disk.entry);
         if (first == dos_ok || first == dos_no_more_files) {
-            walk(&below, first, static_cast<uint16_t>(depth + 1));
+            walk(below, first, static_cast<uint16_t>(depth + 1));
         } else {
             remark("NOT SEARCHED, IT COULD NOT BE OPENED", nullptr, 1);
         }
@@ -377,10 +382,10 @@ int program_main() {
     line_add(" ON ");
     line_add(disk.path);
     line_write();
-    DosDirectoryListing root;
-    uint16_t first = dos_list_root(&root, &disk.entry);
+    DosDirectoryListing* root = &disk.listings[0];
+    uint16_t first = dos_list_root(root, &disk.entry);
     if (first == dos_ok || first == dos_no_more_files) {
-        walk(&root, first, 0);
+        walk(root, first, 0);
     } else {
         remark("NOT SEARCHED, IT COULD NOT BE OPENED", nullptr, 1);
         return 1;

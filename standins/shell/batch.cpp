@@ -223,6 +223,7 @@ void ask_to_terminate() {
 
 void run_batches(size_t depth) {
     bool was_in_for = shell.in_for;
+    bool any = shell.batches.size() > depth;
     shell.in_for = false; // a batch file CALLed from a FOR may have a FOR of its own
     while (!shell.leave && shell.batches.size() > depth) {
         if (break_pressed) {
@@ -237,5 +238,5 @@ void run_batches(size_t depth) {
         run_batch_line(line);
     }
     shell.in_for = was_in_for;
-    if (shell.batches.empty()) shell.echo_on = true; // back at the prompt, as DOS does
+    if (any && shell.batches.empty()) shell.echo_on = true; // back at the prompt, as DOS does
 }

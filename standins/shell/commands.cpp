@@ -81,6 +81,12 @@ void command_path(const std::string& arguments) {
     set_variable("PATH", text == ";" ? std::string() : upper(text));
 }
 
+void command_prompt(const std::string& arguments) {
+    std::string text = arguments;
+    if (!text.empty() && strchr(" \t=", text[0])) text = text.substr(1);
+    set_variable("PROMPT", trim(text).empty() ? std::string() : text);
+}
+
 void command_ver(const std::string&) {
     uint16_t version = dos_version();
     char number[16];
@@ -170,21 +176,21 @@ void command_time(const std::string& arguments) {
 
 // One internal command: its name and what runs it with the rest of the line.
 struct InternalCommand {
-    const char* name;                        // upper case
+    const char* name;                          // upper case
     void (*run)(const std::string& arguments); // gets everything after the name
 };
 
 const InternalCommand internal_commands[] = {
-    {"BREAK", command_break}, {"CALL", command_call},     {"CD", command_cd},
-    {"CHDIR", command_cd},    {"CLS", command_cls},       {"COPY", command_copy},
-    {"DATE", command_date},   {"DEL", command_del},     {"DIR", command_dir},       {"ECHO", command_echo},
-    {"ERASE", command_del},   {"EXIT", command_exit},     {"FOR", command_for},
-    {"GOTO", command_goto},   {"IF", command_if},         {"MD", command_md},
-    {"MKDIR", command_md},    {"PATH", command_path},     {"PAUSE", command_pause},
-    {"RD", command_rd},       {"REM", command_rem},       {"REN", command_ren},
-    {"RENAME", command_ren},  {"RMDIR", command_rd},      {"SET", command_set},
-    {"SHIFT", command_shift}, {"TIME", command_time},     {"TYPE", command_type},
-    {"VER", command_ver},
+    {"BREAK", command_break},   {"CALL", command_call},     {"CD", command_cd},
+    {"CHDIR", command_cd},      {"CLS", command_cls},       {"COPY", command_copy},
+    {"DATE", command_date},     {"DEL", command_del},       {"DIR", command_dir},
+    {"ECHO", command_echo},     {"ERASE", command_del},     {"EXIT", command_exit},
+    {"FOR", command_for},       {"GOTO", command_goto},     {"IF", command_if},
+    {"MD", command_md},         {"MKDIR", command_md},      {"PATH", command_path},
+    {"PAUSE", command_pause},   {"PROMPT", command_prompt}, {"RD", command_rd},
+    {"REM", command_rem},       {"REN", command_ren},       {"RENAME", command_ren},
+    {"RMDIR", command_rd},      {"SET", command_set},       {"SHIFT", command_shift},
+    {"TIME", command_time},     {"TYPE", command_type},     {"VER", command_ver},
     {"VERIFY", command_verify},
 };
 
@@ -264,7 +270,7 @@ void run_line(const std::string& line) {
     if (text.empty() || text[0] == ':') return; // labels are only looked for by GOTO
     // A remark is not read any further: a ">" in it creates nothing.
     if (same_nocase(text.substr(0, 3), "REM") &&
-        (text.size() == 3 || strchr(" \t.,;=/", text[3])))
+        (text.size() == 3 || strchr(" \t.,;=/<>|", text[3])))
         return;
     try {
         Redirection redirection;

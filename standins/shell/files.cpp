@@ -277,8 +277,8 @@ std::vector<CopySource> copy_sources(const std::string& name, bool* wildcard) {
     if (!*wildcard) {
         std::string path;
         struct stat st;
-        if (host_path(name, &path) && (path == "/dev/null" || (stat(path.c_str(), &st) == 0 &&
-                                                               S_ISREG(st.st_mode))))
+        if (host_path(name, &path) &&
+            (path == "/dev/null" || (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))))
             sources.push_back({name, path});
         return sources;
     }
@@ -392,13 +392,67 @@ std::vector<std::string> find_names(const std::string& pattern) {
     return names;
 }
 
+// The words of a COPY with the sources joined by "+" put together into one ("A + B" is "A+B").
+std::vector<std::string> copy_words(const std::string& arguments) {
+    std::vector<std::string> words;
+    bool join = false;
+    for (const std::string& word : parameters(arguments)) {
+        if (!words.empty() && (join || word[0] == '+'))
+            words.back() += word;
+        else
+            words.push_back(word);
+        join = words.back().back() == '+';
+    }
+    return words;
+}
+
+// COPY A+B[+...] [C]: the sources one after the other into C, or appended to A when C is left
+// out; the target is replaced atomically like any other.
+void copy_joined(const std::string& sum, const std::string& target_name) {
+    std::vector<std::string> paths;
+    std::vector<std::string> shown;
+    size_t start = 0;
+    std::string first;
+    while (start <= sum.size()) {
+        size_t end = sum.find('+', start);
+        if (end == std::string::npos) end = sum.size();
+        std::string name = unquote(sum.substr(start, end - start));
+        start = end + 1;
+        if (name.empty()) continue;
+        if (first.empty()) first = name;
+        bool wildcard = false;
+        for (const CopySource& source : copy_sources(name, &wildcard)) {
+            paths.push_back(source.path);
+            shown.push_back(upper(source.dos_name));
+        }
+    }
+    if (paths.empty()) {
+        say("File not found - " + first);
+        report_copied(0);
+        return;
+    }
+    std::string target;
+    if (!host_path(target_name.empty() ? first : target_name, &target) || is_host_directory(target))
+        fail("Invalid directory");
+    for (const std::string& name : shown)
+        say(name);
+    std::string message = replace_atomically(paths, target);
+    if (!message.empty()) {
+        say(message);
+        report_copied(0);
+        return;
+    }
+    report_copied(1);
+}
+
 void command_copy(const std::string& arguments) {
-    std::vector<std::string> words = parameters(arguments);
+    std::vector<std::string> words = copy_words(arguments);
     if (words.empty()) fail("Required parameter missing");
     if (words.size() > 2) fail("Too many parameters");
-    if (words[0].find('+') != std::string::npos ||
-        (words.size() > 1 && words[1].find('+') != std::string::npos))
-        fail("Joining files with + is not supported");
+    if (words[0].find('+') != std::string::npos) {
+        copy_joined(words[0], words.size() > 1 ? unquote(words[1]) : std::string());
+        return;
+    }
     std::string source_name = unquote(words[0]);
     std::string target_name = words.size() > 1 ? unquote(words[1]) : std::string();
     bool wildcard = false;
@@ -595,7 +649,8 @@ void command_dir(const std::string& arguments) {
         char current[80] = "";
         std::string shown;
         std::string written = directory;
-        if (!written.empty() && written.size() >= 2 && written[1] == ':') written = written.substr(2);
+        if (!written.empty() && written.size() >= 2 && written[1] == ':')
+            written = written.substr(2);
         if (!written.empty() && (written[0] == '\\' || written[0] == '/')) {
             shown = written;
         } else {

@@ -58,38 +58,30 @@ bool read_batch_line(BatchFile& batch, std::string* line) {
 }
 
 bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset) {
-    // DOS compares the first eight characters of a label, regardless of case.
-    std::string wanted = upper(label.substr(0, 8));
-    // The search reads the file once from the top, not line by line with a reopen each: a GOTO
-    // in a long batch file would otherwise cost an open for every line above its label.
-    std::string text;
+    // The whole file is read once; DOS compares the first eight characters of a label,
+    // regardless of case, and reads no further than a Ctrl-Z.
     uint16_t handle;
     if (dos_open_file(batch.name.c_str(), access_read, &handle) != dos_ok) return false;
-    char buffer[32768];
-    uint16_t done = 0;
-    while (dos_read_file(handle, buffer, sizeof buffer, &done) == dos_ok && done) {
+    std::string text;
+    char buffer[4096];
+    uint16_t done;
+    while (dos_read_file(handle, buffer, sizeof buffer, &done) == dos_ok && done)
         text.append(buffer, done);
-        if (text.find(end_of_file, text.size() - done) != std::string::npos) break;
-    }
     dos_close_file(handle);
-    size_t stop = text.find(end_of_file); // nothing after a Ctrl-Z is read
-    if (stop != std::string::npos) text.resize(stop);
-    size_t at = 0;
-    while (at < text.size()) {
+    text = text.substr(0, text.find(end_of_file));
+    std::string wanted = upper(label.substr(0, 8));
+    for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         size_t next = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(at, (end == std::string::npos ? text.size() : end) - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string trimmed = trim(line);
-        if (!trimmed.empty() && trimmed[0] == ':') {
-            size_t name_end = trimmed.find_first_of(" \t+=,;", 1);
-            std::string name =
-                trimmed.substr(1, name_end == std::string::npos ? name_end : name_end - 1);
+        std::string line = trim(text.substr(at, next - at));
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        line = trim(line);
+        if (!line.empty() && line[0] == ':') {
+            size_t stop = line.find_first_of(" \t+=,;", 1);
+            std::string name = line.substr(1, stop == std::string::npos ? stop : stop - 1);
             if (upper(name.substr(0, 8)) == wanted) {
-                // A label on a last line cut by a Ctrl-Z leaves nothing to read after it.
-                *offset = next == text.size() && stop != std::string::npos
-                              ? UINT32_MAX
-                              : static_cast<uint32_t>(next);
+                *offset = static_cast<uint32_t>(next);
                 return true;
             }
         }
@@ -151,8 +143,8 @@ std::string prompt_text() {
     return out;
 }
 
-bool read_console_line(std::string* line) {
-    put_text(prompt_text());
+bool read_console_line(std::string* line, bool prompt) {
+    if (prompt) put_text(prompt_text());
     line->clear();
     char c;
     for (;;) {
@@ -166,13 +158,13 @@ bool read_console_line(std::string* line) {
         }
         if (n <= 0) {
             if (!line->empty()) break;
-            if (!isatty(STDIN_FILENO)) say(""); // the prompt's line ends with the input
+            if (prompt && !isatty(STDIN_FILENO)) say(""); // the prompt's line ends here
             return false;
         }
         if (c == '\n') break;
         *line += c;
     }
     if (!line->empty() && line->back() == '\r') line->pop_back();
-    if (!isatty(STDIN_FILENO)) say(*line); // piped input: the line shows after its prompt
+    if (prompt && !isatty(STDIN_FILENO)) say(*line); // piped: the line shows after its prompt
     return true;
 }

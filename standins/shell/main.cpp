@@ -46,18 +46,8 @@ void run_interactively() {
     while (!shell.leave) {
         if (shell.echo_on && !first) say("");
         first = false;
-        bool got;
-        if (shell.echo_on) {
-            got = read_console_line(&line);
-        } else {
-            // With ECHO OFF the prompt is not shown.
-            std::string saved;
-            find_variable("PROMPT", &saved);
-            set_variable("PROMPT", "$");
-            got = read_console_line(&line);
-            set_variable("PROMPT", saved);
-        }
-        if (!got) break;
+        // With ECHO OFF the prompt is not shown.
+        if (!read_console_line(&line, shell.echo_on)) break;
         run_line(line);
         run_batches(0);
     }

@@ -30,8 +30,7 @@ std::vector<std::string> search_places(const std::string& name) {
         std::string element = trim(path.substr(start, end - start));
         if (!element.empty()) {
             char last = element.back();
-            places.push_back(last == '\\' || last == '/' || last == ':' ? element
-                                                                       : element + "\\");
+            places.push_back(last == '\\' || last == '/' || last == ':' ? element : element + "\\");
         }
         start = end + 1;
     }

@@ -25,12 +25,12 @@ struct BatchFile {
 // The interpreter's program-wide state.
 struct Shell {
     std::vector<std::string> environment; // NAME=value entries, in order of definition
-    std::vector<BatchFile> batches;        // the batch files running; CALL stacks them
-    bool echo_on = true;                   // batch lines are shown before they run
-    bool in_for = false;                   // a FOR is running its command (FOR cannot nest)
-    bool leave = false;                    // EXIT was given
-    int error_level = 0;                   // exit code of the last program run
-    uint32_t jumps = 0;                    // GOTOs and batch changes so far (a FOR stops at one)
+    std::vector<BatchFile> batches;       // the batch files running; CALL stacks them
+    bool echo_on = true;                  // batch lines are shown before they run
+    bool in_for = false;                  // a FOR is running its command (FOR cannot nest)
+    bool leave = false;                   // EXIT was given
+    int error_level = 0;                  // exit code of the last program run
+    uint32_t jumps = 0;                   // GOTOs and batch changes so far (a FOR stops at one)
 };
 
 // Set by Ctrl-C at the keyboard while commands are read by hand (see main.cpp).
@@ -64,8 +64,9 @@ bool read_batch_line(BatchFile& batch, std::string* line);
 bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset);
 // The prompt as PROMPT gives it ($P$G when unset).
 std::string prompt_text();
-// A line typed (or piped) on standard input, after the prompt; false at its end.
-bool read_console_line(std::string* line);
+// A line typed (or piped) on standard input, after the prompt when prompt is set; false at its
+// end.
+bool read_console_line(std::string* line, bool prompt);
 
 // ---- Environment and % expansion (expand.cpp) ----------------------------------------------
 

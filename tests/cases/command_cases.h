@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-// One file of the tree, its name from the root of drive C:.
+// One file of the tree, its name from the root of drive C: (or D: when it begins with "D:").
 struct FixtureFile {
     const char* name; // e.g. "HERE\\LOCAL.COM"
     const char* text; // its bytes; nullptr: a copy of the test program
@@ -26,6 +26,8 @@ inline constexpr FixtureFile command_fixture[] = {
     {"BIN\\PATHPROG.COM", nullptr},
     {"UP\\UPPROG.COM", nullptr},
     {"UP\\SUB\\KEEP.TXT", "keep\r\n"},
+    {"ROOTPROG.COM", nullptr},
+    {"D:DPROG.COM", nullptr}, // on drive D:, whose root is a directory of its own
 };
 
 // The directories of the tree, parents first.
@@ -55,6 +57,7 @@ struct CommandCase {
     const char* before;     // that file's bytes before the run; nullptr: it does not exist
     uint8_t probe;          // 1: command_found is asked, and "FOUND 0" or "FOUND 1" printed
     CommandTargets targets; // where it runs
+    uint8_t on_drive_d = 0; // 1: drive D: is current (and C:'s current directory is its root)
 };
 
 inline constexpr const char* bin_path = "C:\\BIN";
@@ -73,8 +76,7 @@ inline constexpr CommandCase command_cases[] = {
      on_both},
     {"name_only", "local", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"name_then_blanks", "LOCAL   ", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
-    {"slash_begins_arguments", "LOCAL/X y", bin_path, shell_recorder, nullptr, nullptr, 0,
-     on_both},
+    {"slash_begins_arguments", "LOCAL/X y", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"extension_dropped_with_slash", "LOCAL.X/Y z", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
     {"expanded_line", "LOCAL ~65%SHOWVAR% %%", bin_path, shell_recorder, nullptr, nullptr, 0,
@@ -85,6 +87,7 @@ inline constexpr CommandCase command_cases[] = {
      on_both},
     {"blanks_only", "   ", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"empty_line", "", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"blanks_only_path_unset", " \t ", nullptr, shell_recorder, nullptr, nullptr, 0, on_both},
 
     // The extensions, in their order.
     {"exe_finds_com_first", "BOTH.EXE a", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
@@ -101,13 +104,13 @@ inline constexpr CommandCase command_cases[] = {
     {"ver_in_small_letters", "ver", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"dir_with_slash", "dir/w", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"echo_is_searched", "echo hello", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
-    {"interpreter_text_cut", "copy " COMMAND_LONG_TEXT, bin_path, shell_recorder, nullptr,
-     nullptr, 0, on_both},
+    {"interpreter_text_cut", "copy " COMMAND_LONG_TEXT, bin_path, shell_recorder, nullptr, nullptr,
+     0, on_both},
     {"comspec_unset", "copy SRC.TXT DST.TXT", bin_path, shell_none, nullptr, nullptr, 0, on_both},
 
     // Paths and drives.
-    {"backslash_without_drive", "\\BIN\\PATHPROG x", bin_path, shell_recorder, nullptr, nullptr,
-     0, on_both},
+    {"backslash_without_drive", "\\BIN\\PATHPROG x", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
     {"dot_dot_without_drive", "..\\BIN\\PATHPROG", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
     {"drive_alone", "c: x", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
@@ -118,8 +121,8 @@ inline constexpr CommandCase command_cases[] = {
      nullptr, 0, on_both},
     {"full_path_missing", "C:\\BIN\\NOPE a", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
-    {"drive_and_name_current_directory", "C:LOCAL x", nullptr, shell_recorder, nullptr, nullptr,
-     0, on_both},
+    {"drive_and_name_current_directory", "C:LOCAL x", nullptr, shell_recorder, nullptr, nullptr, 0,
+     on_both},
     {"drive_and_name_then_path", "C:PATHPROG x", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
     {"drive_and_name_missing", "C:NOPE", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
@@ -128,12 +131,10 @@ inline constexpr CommandCase command_cases[] = {
     {"path_program", "PATHPROG x", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"path_second_element", "PATHPROG", "C:\\NONE;C:\\BIN", shell_recorder, nullptr, nullptr, 0,
      on_both},
-    {"path_element_with_backslash_end", "PATHPROG", "C:\\BIN\\", shell_recorder, nullptr,
-     nullptr, 0, on_both},
-    {"path_empty_elements", "PATHPROG", ";;C:\\BIN;", shell_recorder, nullptr, nullptr, 0,
-     on_both},
-    {"path_parent_form", "UPPROG", "C:\\UP\\SUB\\..", shell_recorder, nullptr, nullptr, 0,
-     on_both},
+    {"path_element_with_backslash_end", "PATHPROG", "C:\\BIN\\", shell_recorder, nullptr, nullptr,
+     0, on_both},
+    {"path_empty_elements", "PATHPROG", ";;C:\\BIN;", shell_recorder, nullptr, nullptr, 0, on_both},
+    {"path_parent_form", "UPPROG", "C:\\UP\\SUB\\..", shell_recorder, nullptr, nullptr, 0, on_both},
     {"path_root_parent_form", "PATHPROG", "C:\\NONE;\\BIN\\..;C:\\BIN", shell_recorder, nullptr,
      nullptr, 0, on_both},
     {"path_drive_dot_form", "PATHPROG", "C:.;C:\\BIN", shell_recorder, nullptr, nullptr, 0,
@@ -145,14 +146,13 @@ inline constexpr CommandCase command_cases[] = {
     {"path_unset_found_here", "LOCAL", nullptr, shell_recorder, nullptr, nullptr, 0, on_both},
 
     // Redirection.
-    {"missing_program_redirected", "MISSING a > NEWOUT.TXT", bin_path, shell_recorder,
-     "NEWOUT.TXT", nullptr, 0, on_both},
+    {"missing_program_redirected", "MISSING a > NEWOUT.TXT", bin_path, shell_recorder, "NEWOUT.TXT",
+     nullptr, 0, on_both},
     {"append_to_existing", "LOCAL x >>APPEND.TXT", bin_path, shell_recorder, "APPEND.TXT",
      "old line\r\n", 0, on_both},
     {"append_creates", "LOCAL x >> FRESH.TXT", bin_path, shell_recorder, "FRESH.TXT", nullptr, 0,
      on_both},
-    {"create_empties",
-     "LOCAL >OLD.TXT", bin_path, shell_recorder, "OLD.TXT",
+    {"create_empties", "LOCAL >OLD.TXT", bin_path, shell_recorder, "OLD.TXT",
      "an old file that is longer than anything the program writes into it\r\n"
      "an old file that is longer than anything the program writes into it\r\n",
      0, on_both},
@@ -165,11 +165,20 @@ inline constexpr CommandCase command_cases[] = {
     {"redirect_unusable", "LOCAL > NONE\\X.TXT", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
 
+    // Another drive current.
+    {"current_drive_searched_first", "DPROG", nullptr, shell_recorder, nullptr, nullptr, 0, on_both,
+     1},
+    {"path_drive_dot_other_drive", "ROOTPROG x", "C:.", shell_recorder, nullptr, nullptr, 0,
+     on_both, 1},
+    {"drive_and_name_other_drive", "C:ROOTPROG", nullptr, shell_recorder, nullptr, nullptr, 0,
+     on_both, 1},
+    {"other_drive_not_searched", "ROOTPROG", "C:\\NONE", shell_recorder, nullptr, nullptr, 0,
+     on_both, 1},
+
     // Whether a line would run, asked without running it.
     {"found_here", "LOCAL", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
     {"found_along_path", "PATHPROG /T", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
-    {"found_full_path", "C:\\BIN\\PATHPROG", nullptr, shell_recorder, nullptr, nullptr, 1,
-     on_both},
+    {"found_full_path", "C:\\BIN\\PATHPROG", nullptr, shell_recorder, nullptr, nullptr, 1, on_both},
     {"found_bat", "ONLYBAT", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
     {"found_internal", "copy a b", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
     {"not_found", "MISSING > PROBE.TXT", bin_path, shell_recorder, "PROBE.TXT", nullptr, 1,
@@ -188,8 +197,8 @@ inline constexpr CommandCase command_cases[] = {
      "BATOUT.TXT", "before\r\n", 0, on_both},
 
     // The host's program names.
-    {"host_program_without_extension", "HOSTPROG a", bin_path, shell_recorder, nullptr, nullptr,
-     0, on_host},
+    {"host_program_without_extension", "HOSTPROG a", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_host},
     {"host_script_gets_words", "SCRIPT a  b", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_host},
 };

@@ -86,13 +86,13 @@ TEST_F(Hostile, OnlyTheMatchingRegularFilesGo) {
     for (const char* name : {"keep.tmp", "bak", "noext", "x.bak.txt", "x.bakk"})
         file(name, false);
     ASSERT_EQ(mkfifo((drive('C') / "pipe.bak").c_str(), 0644), 0);
-    // A deep tree: a file on every level; those whose erase line fits are erased.
+    // A deep tree: a file on every level; those within the 79 characters of a DOS path are
+    // erased.
     std::string deep = "deep";
     for (int level = 1; level <= 60; ++level) {
         deep += "/d";
         std::string name = deep + "/f.bak";
-        size_t line = std::string("IF \"%1\"==\"ERASE\" DEL C:\\").size() + name.size();
-        file(name, line <= 127);
+        file(name, std::string("C:\\").size() + name.size() <= 79);
     }
     write_file(drive('C') / "C.CTL", bak_control);
     TreeSnapshot before = snapshot(dir_);

@@ -3,10 +3,11 @@
 #
 #   run_dosbox.sh [--date YYYY-MM-DD] [--drive LETTER TREE]... BATCH RESULT_DIR FILE...
 #
-# The FILEs (built .COM programs, data files) and BATCH (as RUN.BAT) are copied into a new
-# temporary directory, which DOSBox mounts as C:. DOSBox runs RUN.BAT there and exits; then the
-# directory's contents replace RESULT_DIR, with DOSBox's log as dosbox.log beside them. In RUN.BAT,
-# "CALL LEVEL.BAT NAME" writes the error level of the last program to the file NAME.
+# The FILEs (built .COM programs, data files, directories of them) and BATCH (as RUN.BAT) are
+# copied into a new temporary directory, which DOSBox mounts as C:. DOSBox runs RUN.BAT there and
+# exits; then the directory's contents replace RESULT_DIR, with DOSBox's log as dosbox.log beside
+# them. In RUN.BAT, "CALL LEVEL.BAT NAME" writes the error level of the last program to the file
+# NAME.
 #
 # DOSBox reads only the configuration written here: HOME points into the temporary directory, so
 # the user's ~/.dosbox is neither read nor created. It runs headless, with fixed cycles. DOSBox
@@ -49,9 +50,17 @@ for i in "${!drive_letters[@]}"; do
   if [ "$letter" != c ]; then mounts+="mount $letter \"$work/$letter\""$'\n'; fi
 done
 
+# A FILE that is a directory stands for the files in it.
 for f in "$@"; do
-  name=$(basename "$f")
-  cp "$f" "$work/c/${name^^}"
+  if [ -d "$f" ]; then
+    for g in "$f"/*; do
+      name=$(basename "$g")
+      cp "$g" "$work/c/${name^^}"
+    done
+  else
+    name=$(basename "$f")
+    cp "$f" "$work/c/${name^^}"
+  fi
 done
 # DOS batch files want CR LF line ends.
 sed 's/\r*$/\r/' "$batch" > "$work/c/RUN.BAT"

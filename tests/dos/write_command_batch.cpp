@@ -1,6 +1,6 @@
 // Writes CMDRUN.BAT, the DOS run of the command runner's cases: it builds the tree of
 // command_cases.h on drive C:, then starts the check program once per case with the case's PATH
-// and COMSPEC, its standard output into \OUT\C<n>.TXT.
+// and COMSPEC, its standard output into \OUT\C<n>.TXT. Drive D: is mounted empty by the run.
 #include "tests/cases/command_cases.h"
 
 #include <cstdio>
@@ -38,8 +38,18 @@ int main(int argc, char** argv) {
                             : c.shell == shell_platform ? "Z:\\COMMAND.COM"
                                                         : "";
         line(run, std::string("SET COMSPEC=") + shell);
-        line(run, "\\RUNCHECK.COM " + std::to_string(i) + " > \\OUT\\C" + std::to_string(i) +
-                      ".TXT");
+        std::string check =
+            "C:\\RUNCHECK.COM " + std::to_string(i) + " > C:\\OUT\\C" + std::to_string(i) + ".TXT";
+        if (c.on_drive_d) {
+            // Drive D: current, and the root the current directory of C:.
+            line(run, "CD \\");
+            line(run, "D:");
+            line(run, check);
+            line(run, "C:");
+            line(run, "CD HERE");
+        } else {
+            line(run, check);
+        }
     }
     line(run, "SET COMSPEC=Z:\\COMMAND.COM");
     line(run, "SET PATH=Z:\\");

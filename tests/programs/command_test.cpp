@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The host path below the tree's root: drive D: is its folder D.
 std::string host_name(const std::string& dos_name) {
-    std::string name = dos_name;
+    std::string name = dos_name.rfind("D:", 0) == 0 ? "D/" + dos_name.substr(2) : dos_name;
     for (char& c : name)
         if (c == '\\') c = '/';
     return name;
@@ -40,7 +41,8 @@ std::string read_all(const fs::path& path) {
     return all.str();
 }
 
-class CommandCaseTest : public ::testing::TestWithParam<int> {
+// The tree of the cases in a fresh directory, with the check program in it.
+class CommandTree : public ::testing::Test {
   protected:
     void SetUp() override {
         char pattern[] = "/tmp/command_test_XXXXXX";
@@ -48,6 +50,7 @@ class CommandCaseTest : public ::testing::TestWithParam<int> {
         root_ = pattern;
         for (const char* dir : command_directories)
             fs::create_directories(root_ / host_name(dir));
+        fs::create_directories(root_ / "D");
         place_program(SHOWARGS_PROGRAM, root_ / "SHOWARGS.COM");
         for (const FixtureFile& file : command_fixture)
             if (!file.text) place_program(SHOWARGS_PROGRAM, root_ / host_name(file.name));
@@ -67,14 +70,37 @@ class CommandCaseTest : public ::testing::TestWithParam<int> {
 
     void TearDown() override { fs::remove_all(root_); }
 
-    ProgramRun run(const std::string& word, std::vector<std::string> settings) {
+    ProgramRun run(const std::string& word, std::vector<std::string> settings,
+                   bool on_drive_d = false) {
         settings.push_back("DOSHOST_DRIVE_C=" + root_.string());
+        settings.push_back("DOSHOST_DRIVE_D=" + (root_ / "D").string());
+        if (on_drive_d) settings.push_back("DOSHOST_START_DRIVE=D");
         return run_program((root_ / "runcheck").string(), {word}, settings,
-                           (root_ / "HERE").string());
+                           (root_ / (on_drive_d ? "D" : "HERE")).string());
     }
 
     fs::path root_;
 };
+
+class CommandCaseTest : public CommandTree, public ::testing::WithParamInterface<int> {};
+
+// With no COMSPEC in the environment, the host names its own interpreter: dosbat of the build
+// tree, found beside the program that needs it.
+TEST_F(CommandTree, WithoutComspecTheHostNamesDosbat) {
+#ifndef DOSBAT_PROGRAM
+    GTEST_SKIP() << "the Linux command interpreter is not part of this build";
+#endif
+    int copy_case = -1;
+    for (int i = 0; i < command_case_count; ++i)
+        if (std::string(command_cases[i].name) == "copy_copies") copy_case = i;
+    ASSERT_GE(copy_case, 0);
+    ProgramRun result =
+        run_program(RUNCHECK_PROGRAM, {std::to_string(copy_case)},
+                    {"COMSPEC", "PATH=C:\\BIN", "DOSHOST_DRIVE_C=" + root_.string()},
+                    (root_ / "HERE").string());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_all(root_ / "HERE" / "COPIED.TXT"), "copied text\r\n");
+}
 
 TEST_P(CommandCaseTest, LeavesWhatDosLeaves) {
     const CommandCase& c = command_cases[GetParam()];
@@ -92,7 +118,7 @@ TEST_P(CommandCaseTest, LeavesWhatDosLeaves) {
         GTEST_SKIP() << "the Linux command interpreter is not part of this build";
 #endif
     }
-    ProgramRun result = run(std::to_string(GetParam()), settings);
+    ProgramRun result = run(std::to_string(GetParam()), settings, c.on_drive_d);
     EXPECT_EQ(result.exit_code, 0);
     if (expected->second.output) {
         EXPECT_EQ(result.output, *expected->second.output);

@@ -1,6 +1,7 @@
 // The scheduler end to end on the host: data files in, ROTAPLAN.BAT and ROTAPLAN.TMP out, the
 // lines its message box showed (from the log of a run without a terminal) and its tones.
 #include "scheduler_run.h"
+#include "tests/cases/rotaplan_cases.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -18,21 +19,6 @@ const std::vector<std::string> start_tune = {"723 1",  "898 1",  "1080 1",
 const std::vector<std::string> end_tune = {"1441 1", "1441 1"};
 const std::vector<std::string> alarm_tune = {"1240 1", "1641 1", "1841 1"};
 
-const std::string worked_example = "*DAILY 01-10-1995\n"
-                                   "ECHO daily job\n"
-                                   "*WEEKLY 1-3-1995\n"
-                                   "ECHO weekly job\n"
-                                   "*MONTHLY 12-31-1994\n"
-                                   "ECHO monthly job\n"
-                                   "*YEARLY 06-01-1995\n"
-                                   "ECHO yearly job\n"
-                                   "*DATE 01-09-1995\n"
-                                   "ECHO one-time job\n"
-                                   "*END\n"
-                                   "ECHO never copied\n"
-                                   "*PASS\n"
-                                   "ECHO every run\n";
-
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -48,20 +34,7 @@ TEST(Scheduler, WorkedExample) {
                                                  "ECHO monthly job\n"
                                                  "ECHO one-time job\n"
                                                  "ECHO every run\n"));
-    EXPECT_EQ(dir.get("ROTAPLAN.TMP"), dos_lines("*DAILY    01-11-1995\n"
-                                                 "ECHO daily job\n"
-                                                 "*WEEKLY    01-17-1995\n"
-                                                 "ECHO weekly job\n"
-                                                 "*MONTHLY    01-31-1995\n"
-                                                 "ECHO monthly job\n"
-                                                 "*YEARLY 06-01-1995\n"
-                                                 "ECHO yearly job\n"
-                                                 "*OLD    01-09-1995\n"
-                                                 "ECHO one-time job\n"
-                                                 "*END\n"
-                                                 "ECHO never copied\n"
-                                                 "*PASS\n"
-                                                 "ECHO every run\n"));
+    EXPECT_EQ(dir.get("ROTAPLAN.TMP"), dos_lines(worked_example_next));
     EXPECT_EQ(run.log, (std::vector<std::string>{" *DAILY PROCESSED!", " *WEEKLY PROCESSED!",
                                                  " *MONTHLY PROCESSED!", " *DATE PROCESSED!",
                                                  " *DATE RESET TO *OLD!!", " *END FOUND",
@@ -73,11 +46,6 @@ TEST(Scheduler, WorkedExample) {
     EXPECT_EQ(run.output, "");
 }
 
-const std::vector<ShownLine> worked_example_box = {
-    {" *DAILY PROCESSED!", "72"}, {" *WEEKLY PROCESSED!", "72"},    {" *MONTHLY PROCESSED!", "72"},
-    {" *DATE PROCESSED!", "72"},  {" *DATE RESET TO *OLD!!", "74"}, {" *END FOUND", "72"},
-    {" *PASS PROCESSED!", "72"}};
-
 TEST(Scheduler, WorkedExampleMessageBoxAsItStood) {
     RunDirectory dir;
     dir.put("ROTAPLAN.DAT", dos_lines(worked_example));
@@ -86,23 +54,13 @@ TEST(Scheduler, WorkedExampleMessageBoxAsItStood) {
     EXPECT_EQ(compare_box_history(read_box_trace(dir.get("BOXTRACE.TXT")), worked_example_box), "");
 }
 
-// One data file on one date, and what the run makes of it.
-struct EdgeCase {
-    const char* name;
-    const char* date;
-    std::string data;             // as written to ROTAPLAN.DAT, byte for byte
-    std::string batch;            // ROTAPLAN.BAT expected
-    std::string next;             // ROTAPLAN.TMP expected
-    std::vector<std::string> log; // message-box lines expected, in order
-};
-
 class SchedulerEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(SchedulerEdge, FilesAndMessages) {
     const EdgeCase& c = GetParam();
     RunDirectory dir;
     dir.put("ROTAPLAN.DAT", c.data);
-    SchedulerRun run = run_scheduler(scheduler, dir, c.date, {"PATH=/usr/bin:/bin"});
+    SchedulerRun run = run_scheduler(scheduler, dir, c.date, {std::string("PATH=") + case_path});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(dir.get("ROTAPLAN.BAT"), c.batch);
     EXPECT_EQ(dir.get("ROTAPLAN.TMP"), c.next);
@@ -110,206 +68,6 @@ TEST_P(SchedulerEdge, FilesAndMessages) {
     EXPECT_EQ(run.log, c.log);
     EXPECT_EQ(run.output, "");
 }
-
-const std::string long_job = "ECHO " + std::string(140, 'x');
-const std::string long_comment = "REM " + std::string(200, 'y') + " %% ~65 end";
-
-const EdgeCase edge_cases[] = {
-    {"keyword_case_and_indentation",
-     "1995-01-10",
-     dos_lines("   *daily 01-10-1995\n\t  ECHO indented\n *PaSs\n"),
-     dos_lines("ECHO indented\n"),
-     dos_lines("*DAILY    01-11-1995\nECHO indented\n*PaSs\n"),
-     {" *DAILY PROCESSED!", " *PASS PROCESSED!"}},
-    {"end_with_blanks_is_keyword_tab_after_daily_is_job",
-     "1995-01-10",
-     dos_lines("*PASS\n*END   \nECHO a\n*PASS\n*END\t\nECHO b\n*PASS\n*DAILY\t01-10-1995\n"),
-     dos_lines("*DAILY\t01-10-1995\n"),
-     dos_lines("*PASS\n*END   \nECHO a\n*PASS\n*END\t\nECHO b\n*PASS\n*DAILY\t01-10-1995\n"),
-     {" *PASS PROCESSED!", " *END FOUND", " *PASS PROCESSED!", " *END FOUND", " *PASS PROCESSED!"}},
-    {"empty_lines",
-     "1995-01-10",
-     dos_lines("\n*PASS\n\nECHO x\n\n*END\n\n"),
-     dos_lines("\nECHO x\n\n"),
-     dos_lines("\n*PASS\n\nECHO x\n\n*END\n\n"),
-     {" *PASS PROCESSED!", " *END FOUND"}},
-    {"path_in_a_job_line",
-     "1995-01-10",
-     dos_lines("*PASS\nSET OLD=%PATH%\n"),
-     dos_lines("SET OLD=/usr/bin:/bin\n"),
-     dos_lines("*PASS\nSET OLD=%PATH%\n"),
-     {" *PASS PROCESSED!"}},
-    {"no_keywords",
-     "1995-01-10",
-     dos_lines("ECHO one\n   ECHO two\n"),
-     "",
-     dos_lines("ECHO one\nECHO two\n"),
-     {}},
-    {"empty_data_file", "1995-01-10", "", "", "", {}},
-    {"ctrl_z_ends_the_data",
-     "1995-01-10",
-     dos_lines("*PASS\nECHO a\n\x1A*PASS\nECHO b\n"),
-     dos_lines("ECHO a\n"),
-     dos_lines("*PASS\nECHO a\n"),
-     {" *PASS PROCESSED!"}},
-    {"job_lines_before_the_first_keyword",
-     "1995-01-10",
-     dos_lines("ECHO early\n*PASS\nECHO on\n"),
-     dos_lines("ECHO on\n"),
-     dos_lines("ECHO early\n*PASS\nECHO on\n"),
-     {" *PASS PROCESSED!"}},
-    {"tomorrow_not_due_today_due",
-     "1995-01-10",
-     dos_lines("*DAILY 01-11-1995\nECHO later\n*DAILY 01-10-1995\nECHO now\n"),
-     dos_lines("ECHO now\n"),
-     dos_lines("*DAILY 01-11-1995\nECHO later\n*DAILY    01-11-1995\nECHO now\n"),
-     {" *DAILY PROCESSED!"}},
-    {"daily_five_days_late_runs_once",
-     "1995-01-10",
-     dos_lines("*DAILY 01-05-1995\nECHO d\n"),
-     dos_lines("ECHO d\n"),
-     dos_lines("*DAILY    01-11-1995\nECHO d\n"),
-     {" *DAILY PROCESSED!"}},
-    {"two_due_daily_sections",
-     "1995-01-10",
-     dos_lines("*DAILY 01-10-1995\nECHO a\n*DAILY 01-01-1995\nECHO b\n"),
-     dos_lines("ECHO a\nECHO b\n"),
-     dos_lines("*DAILY    01-11-1995\nECHO a\n*DAILY    01-11-1995\nECHO b\n"),
-     {" *DAILY PROCESSED!", " *DAILY PROCESSED!"}},
-    {"monthly_from_january_31",
-     "1995-01-31",
-     dos_lines("*MONTHLY 01-31-1995\n"),
-     "",
-     dos_lines("*MONTHLY    03-03-1995\n"),
-     {" *MONTHLY PROCESSED!"}},
-    {"monthly_from_january_31_leap_year",
-     "1996-01-31",
-     dos_lines("*MONTHLY 01-31-1996\n"),
-     "",
-     dos_lines("*MONTHLY    03-02-1996\n"),
-     {" *MONTHLY PROCESSED!"}},
-    {"monthly_across_the_year_end",
-     "1995-01-20",
-     dos_lines("*MONTHLY 12-15-1994\n"),
-     "",
-     dos_lines("*MONTHLY    02-15-1995\n"),
-     {" *MONTHLY PROCESSED!"}},
-    {"yearly_leap_day",
-     "1996-02-29",
-     dos_lines("*YEARLY 02-29-1996\n"),
-     "",
-     dos_lines("*YEARLY    02-29-1997\n"),
-     {" *YEARLY PROCESSED!"}},
-    {"yearly_leap_day_not_due_on_february_28",
-     "1997-02-28",
-     dos_lines("*YEARLY 02-29-1997\n"),
-     "",
-     dos_lines("*YEARLY 02-29-1997\n"),
-     {}},
-    {"yearly_leap_day_due_on_march_1",
-     "1997-03-01",
-     dos_lines("*YEARLY 02-29-1997\nECHO y\n"),
-     dos_lines("ECHO y\n"),
-     dos_lines("*YEARLY    02-29-1998\nECHO y\n"),
-     {" *YEARLY PROCESSED!"}},
-    {"yearly_missed_years",
-     "1999-07-01",
-     dos_lines("*yearly 06-01-1995 birthday\n"),
-     "",
-     dos_lines("*YEARLY    06-01-2000\n"),
-     {" *YEARLY PROCESSED!"}},
-    {"date_with_one_digit_parts_and_words_becomes_old",
-     "1995-01-10",
-     dos_lines("*date 1-9-1995  tax   day  \nECHO once\n"),
-     dos_lines("ECHO once\n"),
-     dos_lines("*OLD    1-9-1995  tax   day\nECHO once\n"),
-     {" *DATE PROCESSED!", " *DATE RESET TO *OLD!!"}},
-    {"slashes_with_two_digit_parts",
-     "1995-01-10",
-     dos_lines("*WEEKLY 01/03/1995\nECHO w\n"),
-     dos_lines("ECHO w\n"),
-     dos_lines("*WEEKLY    01-17-1995\nECHO w\n"),
-     {" *WEEKLY PROCESSED!"}},
-    {"one_digit_day_then_month_form",
-     "1995-01-10",
-     dos_lines("*DAILY 01-9-1995\n*DAILY 1-09-1995\n"),
-     "",
-     dos_lines("*DAILY    01-11-1995\n*DAILY    01-11-1995\n"),
-     {" *DAILY PROCESSED!", " *DAILY PROCESSED!"}},
-    {"old_line_warns_and_is_off",
-     "1995-01-10",
-     dos_lines("*PASS\n*OLD    01-09-1995\nECHO x\n"),
-     "",
-     dos_lines("*PASS\n*OLD    01-09-1995\nECHO x\n"),
-     {" *PASS PROCESSED!", "WARNING: OLD DATA PRESENT: *OLD DETECTED"}},
-    {"more_than_six_messages",
-     "1995-01-10",
-     dos_lines("*PASS\n*END\n*PASS\n*END\n*PASS\n*END\n*PASS\n*END\n"),
-     "",
-     dos_lines("*PASS\n*END\n*PASS\n*END\n*PASS\n*END\n*PASS\n*END\n"),
-     {" *PASS PROCESSED!", " *END FOUND", " *PASS PROCESSED!", " *END FOUND", " *PASS PROCESSED!",
-      " *END FOUND", " *PASS PROCESSED!", " *END FOUND"}},
-    // Without input every menu is abandoned (Escape at the end of the input).
-    {"menus_without_input_are_abandoned",
-     "1995-01-10",
-     dos_lines("*PASS\n*CHOICE ONE TWO\nECHO c\nMENU ONE\nECHO m\n*PASS\n*read A B\nECHO r\n"),
-     "",
-     dos_lines("*PASS\n*CHOICE ONE TWO\nECHO c\nMENU ONE\nECHO m\n*PASS\n*read A B\nECHO r\n"),
-     {" *PASS PROCESSED!", " *CHOICE PROCESSED!!", "PROBLEM WITH *CHOICE!!!", " *PASS PROCESSED!",
-      " *READ PROCESSED!!", "PROBLEM WITH *READ!!!"}},
-    // The user's own text stays in the data file: nothing is expanded on its way there.
-    {"percent_and_tilde_sequences_kept",
-     "1995-01-10",
-     dos_lines(
-         "*PASS\n  FOR %%F IN (*.TXT) DO TYPE %%F\nECHO ~65%PATH%\n*DATE 01-09-1995 %%x ~66\n"),
-     dos_lines("FOR F IN (*.TXT) DO TYPE F\nECHO A/usr/bin:/bin\n"),
-     dos_lines(
-         "*PASS\nFOR %%F IN (*.TXT) DO TYPE %%F\nECHO ~65%PATH%\n*OLD    01-09-1995 %%x ~66\n"),
-     {" *PASS PROCESSED!", " *DATE PROCESSED!", " *DATE RESET TO *OLD!!"}},
-    {"line_feeds_alone",
-     "1995-01-10",
-     "*DAILY 01-10-1995\nECHO lf\n*END\n",
-     dos_lines("ECHO lf\n"),
-     dos_lines("*DAILY    01-11-1995\nECHO lf\n*END\n"),
-     {" *DAILY PROCESSED!", " *END FOUND"}},
-    // Nothing is lost to the line limit, and nothing runs cut short.
-    {"long_lines_kept_whole_and_never_run_cut",
-     "1995-01-10",
-     dos_lines(long_comment + "\n*PASS\n" + long_job + "\nECHO short\n*END\n  " + long_job + "\n"),
-     dos_lines("ECHO short\n"),
-     dos_lines(long_comment + "\n*PASS\n" + long_job + "\nECHO short\n*END\n" + long_job + "\n"),
-     {"LINE 1 OVER 121 CHARACTERS: KEPT WHOLE", " *PASS PROCESSED!",
-      "LINE 3 OVER 121 CHARACTERS: LEFT OUT OF ROTAPLAN.BAT!", " *END FOUND",
-      "LINE 6 OVER 121 CHARACTERS: KEPT WHOLE"}},
-    {"long_one_time_line_keeps_its_words",
-     "1995-01-10",
-     dos_lines("*DATE 01-10-1995 " + std::string(130, 'w') + "\n"),
-     "",
-     dos_lines("*OLD    01-10-1995 " + std::string(130, 'w') + "\n"),
-     {" *DATE PROCESSED!", " *DATE RESET TO *OLD!!", "LINE 1 OVER 121 CHARACTERS: KEPT WHOLE"}},
-    // A date the scheduler cannot read is not guessed at.
-    {"unreadable_dates_leave_the_line_and_its_section_off",
-     "1995-01-10",
-     dos_lines("*DAILY 13-01-1995\nECHO a\n*DAILY 01-10-95\n*WEEKLY 1995-01-10\n*DAILY\n"
-               "*MONTHLY 01-10-1979\n*YEARLY 01-32-1995\n*DATE 1/9/1995\n*DAILY 01-9/1995\n"
-               "*DAILY tomorrow\n*DAILY 01-10-19950\n*DAILY 00-10-1995\nECHO b\n"),
-     "",
-     dos_lines("*DAILY 13-01-1995\nECHO a\n*DAILY 01-10-95\n*WEEKLY 1995-01-10\n*DAILY\n"
-               "*MONTHLY 01-10-1979\n*YEARLY 01-32-1995\n*DATE 1/9/1995\n*DAILY 01-9/1995\n"
-               "*DAILY tomorrow\n*DAILY 01-10-19950\n*DAILY 00-10-1995\nECHO b\n"),
-     {"LINE 1: DATE NOT READABLE: 13-01-1995", "LINE 3: DATE NOT READABLE: 01-10-95",
-      "LINE 4: DATE NOT READABLE: 1995-01-10",
-      "LINE 5: DATE NOT READABLE: ", "LINE 6: DATE NOT READABLE: 01-10-1979",
-      "LINE 7: DATE NOT READABLE: 01-32-1995", "LINE 8: DATE NOT READABLE: 1/9/1995",
-      "LINE 9: DATE NOT READABLE: 01-9/1995", "LINE 10: DATE NOT READABLE: tomorrow",
-      "LINE 11: DATE NOT READABLE: 01-10-19950", "LINE 12: DATE NOT READABLE: 00-10-1995"}},
-    {"date_text_shown_as_written",
-     "1995-01-10",
-     dos_lines("*DAILY <RED>~65%%\n"),
-     "",
-     dos_lines("*DAILY <RED>~65%%\n"),
-     {"LINE 1: DATE NOT READABLE: <RED>A"}},
-};
 
 INSTANTIATE_TEST_SUITE_P(Cases, SchedulerEdge, ::testing::ValuesIn(edge_cases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) {

@@ -86,15 +86,6 @@ SchedulerRun run_scheduler(const std::string& program, const RunDirectory& dir,
     return finish_scheduler(start_scheduler(program, dir, date, settings));
 }
 
-std::string dos_lines(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 std::vector<BoxPicture> read_box_trace(const std::string& text) {
     std::vector<BoxPicture> trace;
     for (std::string line : lines_of(text)) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/cases/rotaplan_cases.h"
+
 // A fresh directory under /tmp, removed again by the destructor.
 struct RunDirectory {
     std::filesystem::path path;
@@ -47,9 +49,6 @@ SchedulerRun run_scheduler(const std::string& program, const RunDirectory& dir,
 // What the run of a scheduler's code in a forked process (whose files are in side) left.
 SchedulerRun collect_run(int status, const RunDirectory& side);
 
-// The text with every LF turned into CR LF.
-std::string dos_lines(const std::string& text);
-
 // The message box as a test build of the scheduler recorded it at one shown line.
 struct BoxPicture {
     std::string line;                    // the line shown, as logged
@@ -59,12 +58,6 @@ struct BoxPicture {
 
 // The pictures of a BOXTRACE.TXT, in order.
 std::vector<BoxPicture> read_box_trace(const std::string& text);
-
-// A message line as the box shows it: its text and the attribute of its first visible character.
-struct ShownLine {
-    std::string text;
-    std::string attribute; // "72": green on light grey
-};
 
 // Empty when every picture k shows lines 1 to k of shown with the newest at the bottom (at most
 // six), blank rows above; otherwise what differs.

@@ -132,20 +132,11 @@ const ShellCase shell_cases[] = {
      "hello there! 100% [] 50\n",
      0,
      {}},
-    {"CommandLineIsNotExpanded",
-     {},
-     {"/C", "ECHO %PATH% 100%"},
-     "%PATH% 100%\n",
-     0,
-     {}},
-    {"LfLineEnds",
-     {{"T.BAT", "@echo off\necho one\necho two\n"}},
-     {"T.BAT"},
-     "one\ntwo\n",
-     0,
-     {}},
+    {"CommandLineIsNotExpanded", {}, {"/C", "ECHO %PATH% 100%"}, "%PATH% 100%\n", 0, {}},
+    {"LfLineEnds", {{"T.BAT", "@echo off\necho one\necho two\n"}}, {"T.BAT"}, "one\ntwo\n", 0, {}},
     {"CtrlZEndsTheFile",
-     {{"T.BAT", "@echo off\r\necho one\r\n\x1a" "echo two\r\n"}},
+     {{"T.BAT", "@echo off\r\necho one\r\n\x1a"
+                "echo two\r\n"}},
      {"T.BAT"},
      "one\n",
      0,
@@ -210,8 +201,7 @@ const ShellCase shell_cases[] = {
      {}},
     // ---- CALL and chaining ----
     {"CallReturns",
-     batch({{"T.BAT", "@echo off\ncall sub x\necho back %1\n"},
-            {"SUB.BAT", "echo in sub %1\n"}}),
+     batch({{"T.BAT", "@echo off\ncall sub x\necho back %1\n"}, {"SUB.BAT", "echo in sub %1\n"}}),
      {"T.BAT", "y"},
      "in sub x\nback y\n",
      0,
@@ -239,12 +229,7 @@ const ShellCase shell_cases[] = {
      "[b]\n[a]\n[x.txt]\n[y.txt]\n",
      0,
      {}},
-    {"ForAtTheCommandLine",
-     {},
-     {"/C", "for %x in (1 2) do echo %x"},
-     "1\n2\n",
-     0,
-     {}},
+    {"ForAtTheCommandLine", {}, {"/C", "for %x in (1 2) do echo %x"}, "1\n2\n", 0, {}},
     {"ForCannotNest",
      {},
      {"/C", "for %x in (1) do for %y in (2) do echo %y"},
@@ -252,42 +237,22 @@ const ShellCase shell_cases[] = {
      0,
      {}},
     // ---- Programs and error levels ----
-    {"ProgramAlongPathWithExitCode",
-     {},
-     {"/C", "exitwith 7 a  b"},
-     "EXITWITH 7 a b\n",
-     7,
-     {}},
-    {"ProgramWithExtensionWritten",
-     {},
-     {"/C", "D:EXITWITH.EXE 2"},
-     "EXITWITH 2\n",
-     2,
-     {}},
+    {"ProgramAlongPathWithExitCode", {}, {"/C", "exitwith 7 a  b"}, "EXITWITH 7 a b\n", 7, {}},
+    {"ProgramWithExtensionWritten", {}, {"/C", "D:EXITWITH.EXE 2"}, "EXITWITH 2\n", 2, {}},
     {"ExitCodeIsTheLastProgramsAfterInternalCommands",
      batch({{"T.BAT", "@echo off\nexitwith 5\necho still\ndel nothing.txt\n"}}),
      {"T.BAT"},
      "EXITWITH 5\nstill\nFile not found\n",
      5,
      {}},
-    {"BadCommand",
-     {},
-     {"/C", "bogus word"},
-     "Bad command or file name\n",
-     0,
-     {}},
+    {"BadCommand", {}, {"/C", "bogus word"}, "Bad command or file name\n", 0, {}},
     {"NotAProgramExtension",
      {{"README.TXT", "x"}},
      {"/C", "readme.txt"},
      "Bad command or file name\n",
      0,
      {}},
-    {"MissingBatchArgument",
-     {},
-     {"NOPE.BAT"},
-     "Bad command or file name\n",
-     1,
-     {}},
+    {"MissingBatchArgument", {}, {"NOPE.BAT"}, "Bad command or file name\n", 1, {}},
     // ---- Redirection ----
     {"RedirectCreateAppendAndInput",
      batch({{"T.BAT", "@echo off\necho one> out.txt\necho two >>out.txt\necho three >> "
@@ -314,18 +279,14 @@ const ShellCase shell_cases[] = {
      "File creation error\n",
      0,
      {}},
-    {"InputFromAMissingFile",
-     {},
-     {"/C", "type < nothere.txt"},
-     "File not found\n",
+    {"InputFromAMissingFile", {}, {"/C", "type < nothere.txt"}, "File not found\n", 0, {}},
+    {"RemarksCreateNothing",
+     batch({{"T.BAT", "@echo off\nrem > a.txt\nREM>b.txt\nrem. >> c.txt\n"}}),
+     {"T.BAT"},
+     "",
      0,
-     {}},
-    {"QuotedRedirectionSignIsText",
-     {},
-     {"/C", "echo \"a>b\""},
-     "\"a>b\"\n",
-     0,
-     {{"b", absent}}},
+     {{"a.txt", absent}, {"b.txt", absent}, {"c.txt", absent}}},
+    {"QuotedRedirectionSignIsText", {}, {"/C", "echo \"a>b\""}, "\"a>b\"\n", 0, {{"b", absent}}},
     // ---- COPY, DEL, REN, TYPE ----
     {"CopySingleFile",
      {{"a.txt", "alpha"}, {"b.txt", "old"}},
@@ -351,6 +312,16 @@ const ShellCase shell_cases[] = {
      "A.TXT\nB.TXT\n        2 file(s) copied\n",
      0,
      {{"all.dat", "AB"}}},
+    {"CopyJoinsWithPlus",
+     batch({{"T.BAT", "@echo off\ncopy a.txt+b.txt c.txt\ncopy a.txt + b.txt\ncopy nope+none "
+                      "x.txt\n"},
+            {"a.txt", "A"},
+            {"b.txt", "B"}}),
+     {"T.BAT"},
+     "A.TXT\nB.TXT\n        1 file(s) copied\nA.TXT\nB.TXT\n        1 file(s) copied\nFile "
+     "not found - nope\n        0 file(s) copied\n",
+     0,
+     {{"c.txt", "AB"}, {"a.txt", "AB"}, {"b.txt", "B"}, {"x.txt", absent}}},
     {"CopyMissingAndOntoItself",
      batch({{"T.BAT", "@echo off\ncopy nothere.txt x.txt\ncopy a.txt A.TXT\n"}, {"a.txt", "A"}}),
      {"T.BAT"},
@@ -370,12 +341,7 @@ const ShellCase shell_cases[] = {
      "",
      0,
      {{"a.bak", absent}, {"b.bak", absent}, {"c.txt", ""}, {"A B.BAK", absent}}},
-    {"DelMissing",
-     {},
-     {"/C", "erase *.bak"},
-     "File not found\n",
-     0,
-     {}},
+    {"DelMissing", {}, {"/C", "erase *.bak"}, "File not found\n", 0, {}},
     {"DelAllAsks",
      {{"a.txt", "A"}, {"b.txt", "B"}},
      {"/C", "del *.*"},
@@ -408,12 +374,7 @@ const ShellCase shell_cases[] = {
      "one\ntwo",
      0,
      {}},
-    {"TypeMissing",
-     {},
-     {"/C", "type b.txt"},
-     "File not found - b.txt\n",
-     0,
-     {}},
+    {"TypeMissing", {}, {"/C", "type b.txt"}, "File not found - b.txt\n", 0, {}},
     // ---- Directories and drives ----
     {"DirectoriesAndDrives",
      batch({{"T.BAT", "@echo off\nmd sub\ncd sub\ncd\necho x> f.txt\ncd ..\nrd sub\ndel "
@@ -447,18 +408,8 @@ const ShellCase shell_cases[] = {
      0,
      {}},
     // ---- DATE and TIME: shown; the host's clock is not set from here ----
-    {"DateCannotBeSet",
-     {},
-     {"/C", "date 01-01-99"},
-     "Unable to set the date\n",
-     0,
-     {}},
-    {"TimeCannotBeSet",
-     {},
-     {"/C", "time 10:00"},
-     "Unable to set the time\n",
-     0,
-     {}},
+    {"DateCannotBeSet", {}, {"/C", "date 01-01-99"}, "Unable to set the date\n", 0, {}},
+    {"TimeCannotBeSet", {}, {"/C", "time 10:00"}, "Unable to set the time\n", 0, {}},
     // ---- Interactive ----
     {"InteractiveFromAPipe",
      {},
@@ -467,13 +418,21 @@ const ShellCase shell_cases[] = {
      4,
      {},
      "echo hi\nexitwith 4\n"},
-    {"InteractiveExit",
+    {"InteractiveEchoOffHidesThePrompt",
      {},
      {},
-     "C:\\>exit\n",
+     "C:\\>echo off\nhi\n",
      0,
      {},
-     "exit\necho never\n"},
+     "echo off\necho hi\n"},
+    {"InteractivePrompt",
+     {},
+     {},
+     "C:\\>prompt [$n$g]\n\n[C>]exit\n",
+     0,
+     {},
+     "prompt [$n$g]\nexit\n"},
+    {"InteractiveExit", {}, {}, "C:\\>exit\n", 0, {}, "exit\necho never\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batch, ShellCases, ::testing::ValuesIn(shell_cases),
@@ -496,10 +455,17 @@ TEST_F(ShellRun, DelNeverReachesOutsideTheDrive) {
     fs::create_symlink(root_ / "outside" / "other.bak", drive() / "alias.bak");
     put("mine.bak", "go");
     const char* commands[] = {
-        "del link\\*.bak",         "del link\\victim.bak",  "del ..\\outside\\victim.bak",
-        "del ..\\..\\*.bak",       "del \\..\\top.bak",     "del ..\\*.*",
-        "del link",                "del \"link\\victim.bak\"", "erase link\\*.*",
-        "del alias.bak",           "del *.bak",
+        "del link\\*.bak",
+        "del link\\victim.bak",
+        "del ..\\outside\\victim.bak",
+        "del ..\\..\\*.bak",
+        "del \\..\\top.bak",
+        "del ..\\*.*",
+        "del link",
+        "del \"link\\victim.bak\"",
+        "erase link\\*.*",
+        "del alias.bak",
+        "del *.bak",
     };
     for (const char* command : commands) {
         SCOPED_TRACE(command);
@@ -508,6 +474,11 @@ TEST_F(ShellRun, DelNeverReachesOutsideTheDrive) {
         EXPECT_TRUE(fs::exists(root_ / "outside" / "other.bak"));
         EXPECT_TRUE(fs::exists(root_ / "top.bak"));
     }
+    // Standing in the linked directory changes nothing: its files still lie outside.
+    put("INLINK.BAT", "@echo off\r\ncd link\r\ndel *.bak\r\ndel victim.bak\r\n");
+    run({"INLINK.BAT"});
+    EXPECT_TRUE(fs::exists(root_ / "outside" / "victim.bak"));
+    EXPECT_TRUE(fs::exists(root_ / "outside" / "other.bak"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(drive() / "alias.bak")));
     EXPECT_FALSE(fs::exists(drive() / "mine.bak"));
     EXPECT_TRUE(fs::is_symlink(drive() / "link"));
@@ -518,8 +489,8 @@ TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
     put("ro.bak", "x");
     put(".hidden.bak", "x");
     put("rw.bak", "x");
-    fs::permissions(drive() / "ro.bak", fs::perms::owner_write | fs::perms::group_write |
-                                            fs::perms::others_write,
+    fs::permissions(drive() / "ro.bak",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     ProgramRun single = run({"/C", "del ro.bak"});
     EXPECT_EQ(single.output, "Access denied\r\n");
@@ -581,7 +552,8 @@ TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {
         pid_t pid = fork();
         if (pid == 0) {
             if (chdir(drive().c_str()) != 0) _exit(127);
-            execl(DOSBAT, DOSBAT, "/C", "COPY", "NEW.DAT", "TARGET.DAT", static_cast<char*>(nullptr));
+            execl(DOSBAT, DOSBAT, "/C", "COPY", "NEW.DAT", "TARGET.DAT",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         if (kill_after_us >= 0) {

@@ -1,6 +1,8 @@
 // The cleaner in DOSBox with its own shell, DISK.COM and two drives (see run_cleaner.bat): the
 // files that remain, the batch files left in the roots, exit codes, the drive current at the end
 // and the screen each run left.
+#include "tests/cleaner/report_cases.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -86,6 +88,21 @@ TEST(DosCleaner, ExampleErasesBothDrivesAndLeavesTheBatchFiles) {
     EXPECT_NE(d_batch.find("IF \"%1\"==\"ERASE\" DEL D:\\DEEP\\X.BAK\\IN.BAK\r\n"),
               std::string::npos);
     EXPECT_NE(d_batch.find("IF \"%1\"==\"ERASE\" DEL D:\\ROOT.TMP\r\n"), std::string::npos);
+    // In the deep tree exactly the files listed went; those too deep for a path stay, and the
+    // batch file says where its search stopped.
+    std::string dos_path = "D:\\TREE";
+    fs::path host_path = d_drive / "TREE";
+    int listed = 0;
+    for (int level = 1; level <= 40; ++level) {
+        dos_path += "\\D";
+        host_path /= "D";
+        bool in_batch = d_batch.find("DEL " + dos_path + "\\F.BAK\r\n") != std::string::npos;
+        listed += in_batch;
+        EXPECT_EQ(fs::exists(host_path / "F.BAK"), !in_batch) << "level " << level;
+    }
+    EXPECT_GE(listed, 30);
+    EXPECT_LT(listed, 40);
+    EXPECT_NE(d_batch.find("REM NOT SEARCHED"), std::string::npos);
     std::string screen = read_file(c_drive / "EX.SCR");
     EXPECT_EQ(screen_row(screen, 4), frame);
     EXPECT_EQ(screen_row(screen, 5),
@@ -99,7 +116,9 @@ TEST(DosCleaner, ExampleErasesBothDrivesAndLeavesTheBatchFiles) {
 TEST(DosCleaner, BatchFileErasingBatchFilesRunsToItsEnd) {
     EXPECT_EQ(level("BAT.LVL"), "0");
     // Every .BAT of D: went but the one running, and the .DOC lines after them still ran.
-    EXPECT_EQ(files_of(d_drive),
+    std::set<std::string> d_files = files_of(d_drive);
+    std::erase_if(d_files, [](const std::string& name) { return name.rfind("TREE/", 0) == 0; });
+    EXPECT_EQ(d_files,
               (std::set<std::string>{"B.OLD", "DATA/", "DATA/LIST.DAT", "DEEP/", "DEEP/X.BAK/",
                                      "DEEP/X.BAK/KEEP.TXT", "KEEP/", "SWEEP.BAT"}));
     EXPECT_TRUE(fs::exists(c_drive / "HERE3.TXT"));
@@ -107,5 +126,40 @@ TEST(DosCleaner, BatchFileErasingBatchFilesRunsToItsEnd) {
     EXPECT_FALSE(fs::exists(d_drive / "HERE2.TXT"));
     EXPECT_FALSE(fs::exists(d_drive / "HERE3.TXT"));
 }
+
+// The report cases, run one after another in the same DOSBox start.
+struct DosReport {
+    int number; // n of Rn.CTL, Rn.LVL and Rn.SCR
+    const ReportCase* report;
+};
+
+std::vector<DosReport> dos_reports() {
+    std::vector<DosReport> cases;
+    int n = 0;
+    for (const ReportCase& c : report_cases)
+        cases.push_back({++n, &c});
+    return cases;
+}
+
+class DosReports : public ::testing::TestWithParam<DosReport> {};
+
+TEST_P(DosReports, ScreenAndExitCode) {
+    const DosReport& c = GetParam();
+    std::string id = "R" + std::to_string(c.number);
+    EXPECT_EQ(level((id + ".LVL").c_str()), std::to_string(c.report->exit_code));
+    std::string screen = read_file(c_drive / (id + ".SCR"));
+    EXPECT_EQ(screen_row(screen, 4), frame);
+    EXPECT_EQ(screen_row(screen, 7),
+              "         | Note: used utility 'DISK' is NOT mine" + std::string(20, ' ') + "|");
+    const std::vector<std::string>& rows = c.report->rows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(screen_row(screen, 10 + static_cast<int>(i)), rows[i]) << "row " << 10 + i;
+    EXPECT_EQ(screen_row(screen, 10 + static_cast<int>(rows.size())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleaner, DosReports, ::testing::ValuesIn(dos_reports()),
+                         [](const ::testing::TestParamInfo<DosReport>& info) {
+                             return std::string(info.param.report->name);
+                         });
 
 } // namespace

@@ -1,5 +1,7 @@
 @ECHO OFF
-REM The cleaner in DOSBox: a test run, the example of two drives, and a run erasing batch files.
+REM The cleaner in DOSBox: every report, a test run, the example of two drives, and a run erasing
+REM batch files.
+CALL REPORTS.BAT
 REM After each run: its error level, its screen, and a file written on the drive then current.
 TIDYSWP TEST.CTL
 CALL LEVEL.BAT TEST.LVL

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds drives C: and D: for the cleaner's DOSBox run and runs it (tests/dos/run_dosbox.sh):
-#   run_cleaner.sh RUN_DOSBOX DOS_DIR RESULTS
-# C: ends up in RESULTS, D: in RESULTS_d.
+#   run_cleaner.sh RUN_DOSBOX DOS_DIR WRITE_REPORTS RESULTS
+# C: ends up in RESULTS, D: in RESULTS_d; E: to M: are empty drives for the report cases.
 set -euo pipefail
 run_dosbox=$1
 dos=$2
-results=$3
+write_reports=$3
+results=$4
 here=$(cd "$(dirname "$0")" && pwd)
 trees=$(mktemp -d "${TMPDIR:-/tmp}/cleaner_trees.XXXXXX")
 trap 'rm -rf "$trees"' EXIT
@@ -27,6 +28,19 @@ printf 'd test' > "$d/B.OLD"
 printf 'd a' > "$d/A.BAT"
 printf 'd b' > "$d/KEEP/B.BAT"
 printf 'd k' > "$d/KEEP/K.DOC"
+# A deep tree: a file on each of 40 levels, deeper than a DOS path reaches.
+deep=$d/TREE
+for level in $(seq 1 40); do
+  deep=$deep/D
+  mkdir -p "$deep"
+  printf 'level %d' "$level" > "$deep/F.BAK"
+done
+
+"$write_reports" "$c"
+empty=$trees/empty
+mkdir -p "$empty"
+more_drives=()
+for letter in E F G H I J K L M; do more_drives+=(--drive "$letter" "$empty"); done
 
 ctl() { printf '%s\r\n' "$@"; }
 ctl '*IPUT C:\UTIL\DISK' '*OPUT TESTRUN.BAT' '*DISK C' '*DISK D' '*PARM .OLD' '*TEST' > "$c/TEST.CTL"
@@ -34,5 +48,5 @@ ctl '*IPUT C:\UTIL\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*DISK D' '*PARM .BAK' '*
   '*END' > "$c/EX.CTL"
 ctl '*IPUT C:\UTIL\DISK' '*OPUT SWEEP.BAT' '*DISK D' '*PARM .BAT' '*PARM .DOC' > "$c/BAT.CTL"
 
-"$run_dosbox" --drive C "$c" --drive D "$d" "$here/run_cleaner.bat" "$results" \
+"$run_dosbox" --drive C "$c" --drive D "$d" "${more_drives[@]}" "$here/run_cleaner.bat" "$results" \
   "$dos/TIDYSWP.COM" "$dos/SCRDUMP.COM"

@@ -1,0 +1,75 @@
+// The scheduler in DOSBox, with COMMAND.COM doing the closing copy: what each case left in its
+// directory, read back on the host and held against the same expectations as the host run.
+#include "tests/cases/rotaplan_cases.h"
+#include "tests/programs/scheduler_run.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+std::string result(const std::string& name) {
+    std::ifstream in(std::string(DOS_ROTAPLAN_RESULTS) + "/" + name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+bool result_exists(const std::string& name) {
+    std::ifstream in(std::string(DOS_ROTAPLAN_RESULTS) + "/" + name, std::ios::binary);
+    return in.good();
+}
+
+// The lines the box showed, from the test build's record.
+std::vector<std::string> shown_lines(const std::string& dir) {
+    std::vector<std::string> lines;
+    for (const BoxPicture& p : read_box_trace(result(dir + "/BOXTRACE.TXT")))
+        lines.push_back(p.line);
+    return lines;
+}
+
+const std::string worked_batch = dos_lines("ECHO daily job\n"
+                                           "ECHO weekly job\n"
+                                           "ECHO monthly job\n"
+                                           "ECHO one-time job\n"
+                                           "ECHO every run\n");
+
+TEST(DosScheduler, WorkedExample) {
+    EXPECT_EQ(result("EX/LEVEL.TXT"), "0\r\n");
+    EXPECT_EQ(result("EX/ROTAPLAN.BAT"), worked_batch);
+    EXPECT_EQ(result("EX/ROTAPLAN.TMP"), dos_lines(worked_example_next));
+    EXPECT_EQ(result("EX/ROTAPLAN.DAT"), dos_lines(worked_example_next));
+}
+
+TEST(DosScheduler, WorkedExampleMessageBoxAsItStood) {
+    EXPECT_EQ(result("EXT/LEVEL.TXT"), "0\r\n");
+    EXPECT_EQ(result("EXT/ROTAPLAN.DAT"), dos_lines(worked_example_next));
+    EXPECT_EQ(compare_box_history(read_box_trace(result("EXT/BOXTRACE.TXT")), worked_example_box),
+              "");
+}
+
+TEST(DosScheduler, MissingDataFileGivesEmptyFiles) {
+    EXPECT_EQ(result("MISSING/LEVEL.TXT"), "0\r\n");
+    for (const char* name : {"ROTAPLAN.BAT", "ROTAPLAN.TMP", "ROTAPLAN.DAT"}) {
+        EXPECT_TRUE(result_exists(std::string("MISSING/") + name)) << name;
+        EXPECT_EQ(result(std::string("MISSING/") + name), "") << name;
+    }
+}
+
+TEST(DosScheduler, Cases) {
+    int n = 0;
+    for (const EdgeCase& c : edge_cases) {
+        if (!runs_on_dos(c)) continue;
+        std::string dir = "C" + std::to_string(++n);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(result(dir + "/LEVEL.TXT"), "0\r\n");
+        EXPECT_EQ(result(dir + "/ROTAPLAN.BAT"), c.batch);
+        EXPECT_EQ(result(dir + "/ROTAPLAN.TMP"), c.next);
+        EXPECT_EQ(result(dir + "/ROTAPLAN.DAT"), c.next);
+        EXPECT_EQ(shown_lines(dir), c.log);
+    }
+    EXPECT_GT(n, 0);
+}
+
+} // namespace
