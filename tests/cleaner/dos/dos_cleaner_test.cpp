@@ -127,6 +127,21 @@ TEST(DosCleaner, BatchFileErasingBatchFilesRunsToItsEnd) {
     EXPECT_FALSE(fs::exists(d_drive / "HERE3.TXT"));
 }
 
+// Runs whose erase command would start an old batch file left in C:\ (see run_cleaner.sh): no
+// "*PARM", a DISK line that would be cut, a drive written with its colon.
+TEST(DosCleaner, OldBatchFilesAreNeverRun) {
+    for (int n = 1; n <= 3; ++n) {
+        std::string id = std::to_string(n);
+        SCOPED_TRACE("OLD" + id + ".CTL");
+        EXPECT_EQ(level(("OLD" + id + ".LVL").c_str()), "0");
+        EXPECT_EQ(read_file(c_drive / ("VICTIM" + id + ".TXT")), "victim " + id);
+        std::string screen = read_file(c_drive / ("OLD" + id + ".SCR"));
+        EXPECT_EQ(screen_row(screen, 4), frame);
+        EXPECT_EQ(screen_row(screen, 10),
+                  "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
+    }
+}
+
 // The report cases, run one after another in the same DOSBox start.
 struct DosReport {
     int number; // n of Rn.CTL, Rn.LVL and Rn.SCR

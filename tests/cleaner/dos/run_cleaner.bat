@@ -2,6 +2,9 @@
 REM The cleaner in DOSBox: every report, a test run, the example of two drives, and a run erasing
 REM batch files.
 CALL REPORTS.BAT
+CALL OLDCASE.BAT 1
+CALL OLDCASE.BAT 2
+CALL OLDCASE.BAT 3
 REM After each run: its error level, its screen, and a file written on the drive then current.
 TIDYSWP TEST.CTL
 CALL LEVEL.BAT TEST.LVL

@@ -48,5 +48,18 @@ ctl '*IPUT C:\UTIL\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*DISK D' '*PARM .BAK' '*
   '*END' > "$c/EX.CTL"
 ctl '*IPUT C:\UTIL\DISK' '*OPUT SWEEP.BAT' '*DISK D' '*PARM .BAT' '*PARM .DOC' > "$c/BAT.CTL"
 
+# Old batch files that a run must not start: each would erase its victim file.
+long_input='C:'
+for i in $(seq 1 30); do long_input+='\.'; done
+long_input+='\UTIL\DISK'
+long_output=LONG_NAME_OF_A_BATCH_FILE_0123456789.BAT
+ctl '*IPUT C:\UTIL\DISK' '*OPUT OLD1.BAT' '*DISK C' > "$c/OLD1.CTL"
+ctl "*IPUT $long_input" "*OPUT $long_output" '*DISK C' '*PARM .BAK' > "$c/OLD2.CTL"
+ctl '*IPUT C:\UTIL\DISK' '*OPUT OLD3.BAT' '*DISK C:' '*PARM .BAK' > "$c/OLD3.CTL"
+for n in 1 2 3; do printf 'victim %d' "$n" > "$c/VICTIM$n.TXT"; done
+ctl '@ECHO OFF' 'IF "%1"=="ERASE" DEL C:\VICTIM1.TXT' > "$c/OLD1.BAT"
+ctl '@ECHO OFF' 'IF "%1"=="ERASE" DEL C:\VICTIM2.TXT' > "$c/$long_output"
+ctl '@ECHO OFF' 'IF "%1"=="ERASE" DEL C:\VICTIM3.TXT' > "$c/OLD3.BAT"
+
 "$run_dosbox" --drive C "$c" --drive D "$d" "${more_drives[@]}" "$here/run_cleaner.bat" "$results" \
-  "$dos/TIDYSWP.COM" "$dos/SCRDUMP.COM"
+  "$dos/TIDYSWP.COM" "$dos/SCRDUMP.COM" "$here/oldcase.bat"
