@@ -55,6 +55,22 @@ DateValue one_period_on(DateValue date) {
     return add_years(date, 1);
 }
 
+// A line many periods behind (a machine left off for months) would take thousands of single
+// steps, seconds on a slow machine. Days add up exactly, so for days and weeks a stride of 64
+// periods lands where 64 steps would; months and years roll over and are stepped one by one.
+void skip_whole_strides() {
+    Scheduler& s = scheduler;
+    int16_t period = 0;
+    if (compare_exact(s.keyword, "*DAILY") == 0) period = 1;
+    if (compare_exact(s.keyword, "*WEEKLY") == 0) period = 7;
+    if (period == 0) return;
+    for (;;) {
+        DateValue far = add_days(s.due_date, static_cast<int16_t>(period * 64));
+        if (far > s.today) return;
+        s.due_date = far;
+    }
+}
+
 } // namespace
 
 void read_today() {
@@ -108,6 +124,7 @@ void advance_date() {
         add_message_line("<RED> *DATE RESET TO *OLD!!");
         return;
     }
+    skip_whole_strides();
     do
         s.due_date = one_period_on(s.due_date);
     while (s.due_date <= s.today);

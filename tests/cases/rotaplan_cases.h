@@ -136,6 +136,13 @@ inline const EdgeCase edge_cases[] = {
      dos_lines("ECHO d\n"),
      dos_lines("*DAILY    01-11-1995\nECHO d\n"),
      {" *DAILY PROCESSED!"}},
+    // Strides of whole periods land where single steps would.
+    {"daily_and_weekly_thirty_years_late",
+     "2026-12-22",
+     dos_lines("*DAILY 01-10-1995\n*WEEKLY 1-3-1995\n*WEEKLY 12-15-2026\n"),
+     "",
+     dos_lines("*DAILY    12-23-2026\n*WEEKLY    12-29-2026\n*WEEKLY    12-29-2026\n"),
+     {" *DAILY PROCESSED!", " *WEEKLY PROCESSED!", " *WEEKLY PROCESSED!"}},
     {"two_due_daily_sections",
      "1995-01-10",
      dos_lines("*DAILY 01-10-1995\nECHO a\n*DAILY 01-01-1995\nECHO b\n"),

@@ -429,6 +429,36 @@ TEST_F(InTerminal, SchedulerMenusAnsweredByKeysAndMouse) {
     EXPECT_EQ(written.str(), "ECHO three\r\nECHO b\r\n");
 }
 
+// The worked example in a terminal, on its day and at the real clock's speed: the end banner
+// stands for its pause, the run leaves a black screen with nothing of the copy on it, and the
+// shell gets the terminal back.
+TEST_F(InTerminal, SchedulerRunShowsItsBannersAndNothingOfTheCopy) {
+    RunDirectory dir;
+    {
+        std::ofstream data(dir.file("ROTAPLAN.DAT"), std::ios::binary);
+        data << "*DAILY 01-10-1995\r\nECHO daily job\r\n*END\r\n*PASS\r\nECHO every run\r\n";
+    }
+    // faketime's library comes before the sanitizer's runtime, which would refuse to start.
+    session->type("cd " + quoted(dir.path()) +
+                  " && ASAN_OPTIONS=verify_asan_link_order=0 DOSHOST_SOUND=off faketime " +
+                  quoted("1995-01-10 08:00:00") + " " + quoted(scheduler) + "; echo RAN $?");
+    session->press("Enter");
+    ASSERT_TRUE(session->wait_for("END OF PROCESSING!!!!")) << session->screen();
+    std::vector<std::string> rows = lines_of(session->screen());
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_NE(rows[1].find("ROTAPLAN VERSION  1.1, DEC 31 1994 "), std::string::npos) << rows[1];
+
+    ASSERT_TRUE(session->wait_for("RAN 0")) << session->screen();
+    std::string screen = session->screen();
+    EXPECT_EQ(screen.find("copied"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("PROCESSED"), std::string::npos) << screen;
+    std::ifstream data(dir.file("ROTAPLAN.DAT"), std::ios::binary);
+    std::stringstream written;
+    written << data.rdbuf();
+    EXPECT_EQ(written.str(),
+              "*DAILY    01-11-1995\r\nECHO daily job\r\n*END\r\n*PASS\r\nECHO every run\r\n");
+}
+
 // ---- Headless -----------------------------------------------------------------------------------
 
 TEST(Headless, DrawsNothingAndDumpsTheFinalScreen) {
