@@ -241,6 +241,9 @@ void mouse_read(uint16_t* x, uint16_t* y, uint16_t* buttons);
 // Moves the pointer to a position in pixels.
 void mouse_set_position(uint16_t x, uint16_t y);
 
+// 1 when standard output is the console (the screen), 0 when it goes to a file, a pipe or a device.
+int dos_stdout_is_console();
+
 // ---- Unattended runs (Linux only; nothing to do on DOS) -------------------------------------------
 
 // Keeps a line the user was shown (without colour tags) where the log of an unattended start-up

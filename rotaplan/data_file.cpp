@@ -39,6 +39,10 @@ bool line_read_whole() {
 // Writes bytes to ROTAPLAN.TMP; a short write blocks the update of the data file.
 void put_next_bytes(const char* bytes, uint16_t count) {
     if (count == 0 || scheduler.next_failed) return;
+    if (scheduler.preview) {
+        scheduler.preview->output(2, bytes, count);
+        return;
+    }
     if (write_text(2, bytes, static_cast<int16_t>(count), &scheduler.next_file) == count) return;
     scheduler.next_failed = 1;
     block_update(next_incomplete);
@@ -106,6 +110,10 @@ int16_t job_line_cut() {
 
 } // namespace
 
+const char* keyword_text(int16_t keyword) {
+    return keywords[keyword];
+}
+
 void open_scheduler_files() {
     Scheduler& s = scheduler;
     if (!open_text_file("ROTAPLAN.DAT", "r", &s.data_file) && file_exists("ROTAPLAN.DAT"))
@@ -150,7 +158,7 @@ int16_t recognise_keyword() {
 
 void write_next_line() {
     Scheduler& s = scheduler;
-    if ((s.next_file.flags & text_file_open) == 0) return;
+    if (!s.preview && (s.next_file.flags & text_file_open) == 0) return;
     if (s.next_form == next_rewritten) {
         put_next_bytes(s.current_line, static_cast<uint16_t>(string_length(s.current_line)));
     } else if (s.next_form == next_old) {
@@ -166,7 +174,7 @@ void write_next_line() {
 
 void write_batch_line() {
     Scheduler& s = scheduler;
-    if ((s.batch_file.flags & text_file_open) == 0) return;
+    if (!s.preview && (s.batch_file.flags & text_file_open) == 0) return;
     int16_t cut = job_line_cut();
     if (cut == 1) return; // reported when the line was read
     if (cut == 2) {
@@ -175,6 +183,11 @@ void write_batch_line() {
         return;
     }
     if (s.batch_failed) return;
+    if (s.preview) {
+        char bytes[line_buffer_size];
+        s.preview->output(1, bytes, text_bytes(1, s.current_line, expand_limit, bytes));
+        return;
+    }
     if (write_text(1, s.current_line, expand_limit, &s.batch_file) != 0) return;
     s.batch_failed = 1;
     block_update(batch_incomplete);
@@ -218,7 +231,7 @@ void add_line_message(const char* before, uint32_t number, const char* after) {
     number_text(digits, number);
     append_string(digits, text);
     append_string(after, text);
-    add_message_line(text);
+    show_message(text);
     give_work_buffer(text);
 }
 

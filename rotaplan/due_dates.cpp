@@ -106,7 +106,8 @@ void check_due() {
     give_work_buffer(m);
     give_work_buffer(t);
 
-    if (s.first_space > 0 && readable_date(d)) {
+    s.date_readable = s.first_space > 0 && readable_date(d);
+    if (s.date_readable) {
         s.due_date = text_to_date(d);
         if (s.due_date <= s.today) s.section_on = 1;
     } else {
@@ -121,7 +122,7 @@ void advance_date() {
         assign_string(s.current_line, "*OLD    ");
         append_string(s.date_text, s.current_line);
         s.next_form = next_old;
-        add_message_line("<RED> *DATE RESET TO *OLD!!");
+        show_message("<RED> *DATE RESET TO *OLD!!");
         return;
     }
     skip_whole_strides();

@@ -2,83 +2,13 @@
 #include "platform/platform.h"
 #include "rotaplan/scheduler.h"
 #include "services/screen/dialogue.h"
+#include "services/screen/menu.h"
 #include "services/screen/screen.h"
-#include "services/screen/timing.h"
 #include "services/system/runtime.h"
 
 Scheduler scheduler;
 
 namespace {
-
-constexpr int16_t menu_header_lines = 51;
-constexpr int16_t menu_option_count = 5;
-
-// The message of a due dated keyword, in keyword order.
-const char* const processed_messages[] = {
-    "<GREEN> *DAILY PROCESSED!",  "<GREEN> *WEEKLY PROCESSED!", "<GREEN> *MONTHLY PROCESSED!",
-    "<GREEN> *YEARLY PROCESSED!", "<GREEN> *DATE PROCESSED!",
-};
-
-// Menu title line 1 and an empty line 2 (which ends the heading); every option empty.
-void reset_menu() {
-    assign_string(string_element(scheduler.menu_header, 1), "Select your desired *CHOICE!");
-    string_element(scheduler.menu_header, 2)[0] = 0;
-    for (int16_t k = 1; k <= menu_option_count; ++k)
-        string_element(scheduler.menu_options, k)[0] = 0;
-}
-
-// A dated keyword: its section runs when its date has come, and the line moves on.
-void handle_dated(int16_t keyword) {
-    scheduler.section_on = 0;
-    check_due();
-    if (!scheduler.section_on) return;
-    add_message_line(processed_messages[keyword]);
-    advance_date();
-}
-
-// Runs the branch of one line: a keyword switches the section, a job line may go to the batch.
-void handle_line(int16_t keyword) {
-    switch (keyword) {
-    case keyword_daily:
-    case keyword_weekly:
-    case keyword_monthly:
-    case keyword_yearly:
-    case keyword_date:
-        handle_dated(keyword);
-        break;
-    case keyword_end:
-        scheduler.section_on = 0;
-        add_message_line("<GREEN> *END FOUND");
-        break;
-    case keyword_old:
-        scheduler.section_on = 0;
-        alarm_tune();
-        add_message_line("<RED>WARNING: OLD DATA PRESENT: *OLD DETECTED");
-        break;
-    case keyword_pass:
-        scheduler.section_on = 1;
-        add_message_line("<GREEN> *PASS PROCESSED!");
-        break;
-    case keyword_choice:
-        scheduler.section_on = 0;
-        add_message_line("<GREEN> *CHOICE PROCESSED!!");
-        run_choice();
-        break;
-    case keyword_read:
-        scheduler.section_on = 0;
-        add_message_line("<GREEN> *READ PROCESSED!!");
-        run_read();
-        break;
-    case keyword_menu:
-        scheduler.section_on = 0;
-        if (scheduler.chosen_option != 0) menu_match();
-        if (scheduler.section_on) add_message_line("<GREEN> MENU PROCESSED!");
-        break;
-    default:
-        if (scheduler.section_on) write_batch_line();
-        break;
-    }
-}
 
 // What the user is told when the data file is left as it was.
 const char* blocked_message(uint8_t block) {
@@ -98,17 +28,28 @@ const char* blocked_message(uint8_t block) {
     }
 }
 
-// Every line of the data file in turn: classified, its branch run, written on to ROTAPLAN.TMP.
-void reading_loop() {
-    while (read_data_line()) {
-        int16_t keyword = recognise_keyword();
-        handle_line(keyword);
-        warn_long_line(keyword);
-        write_next_line();
-    }
+constexpr const char* menu_prompt = "WHICH OPTION DO YOU WANT?";
+// Abandoning a menu answers 0 at once rather than starting the choice again.
+constexpr int16_t abandon_at_once = 1;
+
+// Blanks rows 10 to 16, columns 10 to 69, in black: the menu goes, the banner above and the
+// message box below stay.
+void clear_menu_area() {
+    fill_cells(0, 0, " ", 7, 60, 10, 10);
 }
 
 } // namespace
+
+void show_message(const char* text) {
+    add_message_line(text);
+}
+
+int16_t ask_menu() {
+    int16_t picked =
+        menu_box(menu_prompt, abandon_at_once, scheduler.menu_header, scheduler.menu_options);
+    clear_menu_area();
+    return picked;
+}
 
 int program_main() {
     start_runtime();
@@ -126,11 +67,10 @@ int program_main() {
         open_scheduler_files();
         reading_loop();
         close_scheduler_files();
-        if (const char* message = blocked_message(scheduler.update_block))
-            add_message_line(message);
+        if (const char* message = blocked_message(scheduler.update_block)) show_message(message);
     } else {
         scheduler.update_block = run_in_progress;
-        add_message_line("<RED>ROTAPLAN.DAT IN USE BY ANOTHER RUN: NOTHING CHANGED!");
+        show_message("<RED>ROTAPLAN.DAT IN USE BY ANOTHER RUN: NOTHING CHANGED!");
     }
     close_message_box();
     close_all_files();

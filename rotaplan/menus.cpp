@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr const char* menu_prompt = "WHICH OPTION DO YOU WANT?";
-// Abandoning a menu answers 0 at once rather than starting the choice again.
-constexpr int16_t abandon_at_once = 1;
-
 // The options of the current line: the first four words followed by a space, each with its space,
 // then whatever is left as option 5 (for "*CHOICE" trimmed on both sides, for "*READ" on the left).
 void split_options(const char* keyword, int trim_fifth_right) {
@@ -35,22 +31,14 @@ void split_options(const char* keyword, int trim_fifth_right) {
         trim_left(fifth, rest);
 }
 
-// Blanks rows 10 to 16, columns 10 to 69, in black: the menu goes, the banner above and the
-// message box below stay.
-void clear_menu_area() {
-    fill_cells(0, 0, " ", 7, 60, 10, 10);
-}
-
 // Shows the menu of one keyword line and keeps the pick; a menu left without one is reported.
 void run_menu(const char* title, const char* keyword, int trim_fifth_right, const char* problem) {
     assign_string(string_element(scheduler.menu_header, 1), title);
     split_options(keyword, trim_fifth_right);
-    scheduler.chosen_option = menu_box(menu_prompt, abandon_at_once, scheduler.menu_header,
-                                       scheduler.menu_options);
-    clear_menu_area();
+    scheduler.chosen_option = ask_menu();
     if (scheduler.chosen_option < 1 || scheduler.chosen_option > menu_option_count)
         scheduler.chosen_option = 0;
-    if (scheduler.chosen_option == 0) add_message_line(problem);
+    if (scheduler.chosen_option == 0) show_message(problem);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "services/screen/menu.h"
 #include "services/system/dates.h"
 #include "services/system/strings.h"
 #include "services/system/text_file.h"
@@ -45,6 +46,14 @@ enum UpdateBlock : uint8_t {
     run_in_progress,   // another run holds the data file: nothing was touched
 };
 
+// A run that only shows what it would do (the checker's preview): every byte meant for
+// ROTAPLAN.BAT or ROTAPLAN.TMP and every line handled goes to these instead; no file is written
+// and no tune played.
+struct PreviewHooks {
+    void (*output)(int16_t file, const char* bytes, uint16_t count); // 1 ROTAPLAN.BAT, 2 .TMP
+    void (*line_done)(int16_t keyword);                              // a line's branch has run
+};
+
 // Everything one run knows, created at start-up and alive until exit.
 struct Scheduler {
     uint8_t section_on;       // job lines go to ROTAPLAN.BAT while set
@@ -68,11 +77,30 @@ struct Scheduler {
     uint8_t update_block;     // why the data file is not to be replaced (UpdateBlock)
     uint8_t next_failed;      // a write to ROTAPLAN.TMP fell short: it is written no more
     uint8_t batch_failed;     // a write to ROTAPLAN.BAT fell short: it is written no more
+    uint8_t date_readable;    // the current dated line's date is of a form the rules read
+    const PreviewHooks* preview; // set by the checker; a run leaves it null
 };
 
 extern Scheduler scheduler;
 
+// ---- pass.cpp: the reading loop ----------------------------------------------------------------
+
+// Every line of ROTAPLAN.DAT in turn: classified, its branch run, written on to ROTAPLAN.TMP.
+void reading_loop();
+// Menu title line 1 and an empty line 2 (which ends the heading); every option empty.
+void reset_menu();
+
+// ---- main.cpp: what a run shows the user (the checker has its own) -----------------------------
+
+// Adds a line to the message box.
+void show_message(const char* text);
+// Shows the menu of menu_header and menu_options, lets the user pick, clears it; the pick.
+int16_t ask_menu();
+
 // ---- data_file.cpp: the line model and the three files --------------------------------------
+
+// The keyword's text ("*DAILY"), for keyword_daily to keyword_menu.
+const char* keyword_text(int16_t keyword);
 
 // Opens ROTAPLAN.DAT for reading and creates ROTAPLAN.TMP and ROTAPLAN.BAT, noting what failed.
 void open_scheduler_files();

@@ -26,6 +26,8 @@ struct Cleaner {
     StringValue control_name;   // path of the control file (the first command-line word)
     TextFile control_file;      // the control file while it is read
     StringValue start_drive;    // the current drive when the cleaning pass began ("C:")
+    int16_t skipped_records;    // records with an unknown keyword, reported and skipped
+    uint8_t previewing;         // the checker reads the file: its reports are no start-up's log
 };
 
 extern Cleaner cleaner;
@@ -52,5 +54,14 @@ void current_drive(char* destination);
 void show_cleaner_banner();
 // Draws the banner of a test run.
 void show_testmode_banner();
+// Builds the DISK command of drive n for extension m into its command_table element; 0 when the
+// line would not fit an element, so that a cut could not change the batch file it writes.
+int16_t build_disk_command(int16_t n, int16_t m);
+// 1 when DISK would be found for the first command line of the pass, or when none will run.
+int16_t disk_found();
+// line := the erase command of a drive: its output batch file with ERASE, output to NUL.
+void erase_command(char* line, const char* drive);
+// 1 when DISK would be found; otherwise reports that it is missing and answers 0.
+int16_t disk_ready();
 // Runs DISK and the erase batch file for every drive; returns the exit code of the run.
 int16_t cleaning_pass();

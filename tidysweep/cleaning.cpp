@@ -28,8 +28,27 @@ void batch_file_name(char* destination, const char* drive) {
     append_string(cleaner.output_path, destination);
 }
 
-// Builds the DISK command of drive n for extension m into its command_table element; 0 when the
-// line would not fit an element, so that a cut could not change the batch file it writes.
+// The stop for a drive whose batch file this run did not write: nothing old is ever run.
+int16_t batch_file_missing() {
+    use_screen_output();
+    report_line("<RED>YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!", nullptr);
+    select_drive(cleaner.start_drive);
+    return 0;
+}
+
+// Runs the erase batch file of a drive, which its DISK runs of this pass have just written.
+int16_t erase_drive(const char* drive) {
+    StringValue batch = {};
+    batch_file_name(batch, drive);
+    if (cleaner.extension_count == 0 || !file_exists(batch)) return batch_file_missing();
+    erase_command(batch, drive);
+    run_command(batch, launch_execute);
+    detect_screen();
+    return -1;
+}
+
+} // namespace
+
 int16_t build_disk_command(int16_t n, int16_t m) {
     const char* drive = string_element(cleaner.drive_list, n);
     char* slot = string_element(cleaner.command_table, n);
@@ -45,26 +64,6 @@ int16_t build_disk_command(int16_t n, int16_t m) {
     return 1;
 }
 
-// The stop for a drive whose batch file this run did not write: nothing old is ever run.
-int16_t batch_file_missing() {
-    use_screen_output();
-    report_line("<RED>YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!", nullptr);
-    select_drive(cleaner.start_drive);
-    return 0;
-}
-
-// Runs the erase batch file of a drive, which its DISK runs of this pass have just written.
-int16_t erase_drive(const char* drive) {
-    StringValue batch = {};
-    batch_file_name(batch, drive);
-    if (cleaner.extension_count == 0 || !file_exists(batch)) return batch_file_missing();
-    append_string(" ERASE >NUL", batch);
-    run_command(batch, launch_execute);
-    detect_screen();
-    return -1;
-}
-
-// 1 when DISK would be found for the first command line of the pass, or when none will run.
 int16_t disk_found() {
     if (cleaner.drive_count == 0 || cleaner.extension_count == 0) return 1;
     StringValue line = {};
@@ -72,7 +71,10 @@ int16_t disk_found() {
     return command_found(line);
 }
 
-} // namespace
+void erase_command(char* line, const char* drive) {
+    batch_file_name(line, drive);
+    append_string(" ERASE >NUL", line);
+}
 
 void show_cleaner_banner() {
     draw_banner_box();
@@ -100,12 +102,15 @@ void show_testmode_banner() {
     reset_colours();
 }
 
+int16_t disk_ready() {
+    if (disk_found()) return 1;
+    report_line("<RED>UTILITY <GREEN>'DISK'<RED> DOES NOT EXIST ON SPECIFIED PATH NAME!!!",
+                nullptr);
+    return 0;
+}
+
 int16_t cleaning_pass() {
-    if (!disk_found()) {
-        report_line("<RED>UTILITY <GREEN>'DISK'<RED> DOES NOT EXIST ON SPECIFIED PATH NAME!!!",
-                    nullptr);
-        return 0;
-    }
+    if (!disk_ready()) return 0;
     current_drive(cleaner.start_drive);
     for (int16_t n = 1; n <= cleaner.drive_count; ++n) {
         StringValue drive = {};

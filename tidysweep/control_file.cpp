@@ -96,6 +96,7 @@ int16_t handle_record(const char* record) {
     }
     report_line("<RED>ILLEGAL KEYWORD IN CONTROL FILE: ", keyword);
     report_line("<RED>RECORD SKIPPED", nullptr);
+    ++cleaner.skipped_records;
     cleaner.test_mode = 1;
     return go_on;
 }
@@ -125,7 +126,7 @@ void report_line(const char* message, const char* item) {
     if (item) print_tagged(item);
     print_plain("\r\n");
     reset_colours();
-    log_report(message, item);
+    if (!cleaner.previewing) log_report(message, item);
 }
 
 int16_t read_control_file() {

@@ -66,3 +66,14 @@ uint32_t dos_ignoring_critical_handler() {
     return static_cast<uint32_t>(dos_own_segment) << 16 |
            near_offset(reinterpret_cast<const void*>(&dos_ignore_critical_error));
 }
+
+int dos_stdout_is_console() {
+    // IOCTL get device information of handle 1: bit 7 a device, bit 1 the console output.
+    uint16_t ax, dx;
+    asm volatile("int $0x21"
+                 : "=a"(ax), "=d"(dx)
+                 : "0"(static_cast<uint16_t>(0x4400)), "b"(static_cast<uint16_t>(1))
+                 : "memory", "cc");
+    (void)ax;
+    return (dx & 0x82) == 0x82;
+}

@@ -431,6 +431,10 @@ void host_console_start() {
     install_signal_handlers();
 }
 
+int dos_stdout_is_console() {
+    return isatty(STDOUT_FILENO);
+}
+
 int host_terminal_drawing() {
     return drawing;
 }

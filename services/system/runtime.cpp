@@ -104,7 +104,10 @@ void command_word(char* destination, int16_t n) {
         destination[kept] = 0;
         return;
     }
-    const uint8_t* tail = dos_command_tail();
+    // The tail start_runtime found; a checker may point it at the words of the program it
+    // stands in for.
+    const uint8_t* tail =
+        program_context.command_tail ? program_context.command_tail : dos_command_tail();
     const char* text = reinterpret_cast<const char*>(tail + 1);
     int16_t length = tail[0];
     int16_t i = 0;

@@ -214,26 +214,32 @@ int16_t at_end_of_file(TextFile* file) {
     return byte == end_of_text ? 1 : 0;
 }
 
+uint16_t text_bytes(int16_t kind, const char* text, int16_t maximum, char* destination) {
+    if (maximum < 0) maximum = 0;
+    char* work = take_work_buffer();
+    if (kind == 1 || maximum == expand_limit)
+        expand_text(1, work, text);
+    else
+        copy_string(text, work);
+    int16_t length = string_length(work);
+    if (length > maximum) length = maximum;
+    copy_bytes(destination, work, static_cast<uint16_t>(length));
+    give_work_buffer(work);
+    uint16_t count = static_cast<uint16_t>(length);
+    if (kind == 1) {
+        destination[count++] = static_cast<char>(carriage_return);
+        destination[count++] = static_cast<char>(line_feed);
+    }
+    return count;
+}
+
 int16_t write_text(int16_t kind, const char* text, int16_t maximum, TextFile* file) {
     if (!is_open(file) || access_byte(file) == access_read) return 0;
     if (maximum < 0) maximum = 0;
     const char* bytes = file->line_buffer;
     uint16_t count = 0;
     if (kind == 0 || kind == 1) {
-        char* work = take_work_buffer();
-        if (kind == 1 || maximum == expand_limit)
-            expand_text(1, work, text);
-        else
-            copy_string(text, work);
-        int16_t length = string_length(work);
-        if (length > maximum) length = maximum;
-        copy_bytes(file->line_buffer, work, static_cast<uint16_t>(length));
-        give_work_buffer(work);
-        count = static_cast<uint16_t>(length);
-        if (kind == 1) {
-            file->line_buffer[count++] = static_cast<char>(carriage_return);
-            file->line_buffer[count++] = static_cast<char>(line_feed);
-        }
+        count = text_bytes(kind, text, maximum, file->line_buffer);
     } else if (kind == 2) {
         bytes = text;
         count = static_cast<uint16_t>(maximum);

@@ -30,6 +30,10 @@ int16_t read_line(char* destination, TextFile* file);
 uint16_t read_bytes_at(TextFile* file, uint32_t offset, void* destination, uint16_t count);
 // 1 at the end of the file (or at an end-of-text byte, or when not open), 0 otherwise.
 int16_t at_end_of_file(TextFile* file);
+// The bytes a write of a line (kind 1) or a text (kind 0) puts in a file: the text, expanded for a
+// line or a maximum of expand_limit, cut to maximum, then CR LF for a line; destination holds
+// line_buffer_size bytes. Returns their count.
+uint16_t text_bytes(int16_t kind, const char* text, int16_t maximum, char* destination);
 // Writes a line (kind 1), a text (kind 0) or raw bytes (kind 2); the bytes written, 0 on failure.
 int16_t write_text(int16_t kind, const char* text, int16_t maximum, TextFile* file);
 // Closes the file if it is open.

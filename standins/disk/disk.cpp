@@ -16,9 +16,13 @@
 // (read-only, hidden, system) are left out with a REM line. A batch file (.BAT) is never erased
 // by the batch file that is running it: its line holds "%0" tests against the name the running
 // batch file was started by.
+#include "standins/disk/disk.h"
+
 #include "platform/platform.h"
 
 #include <cstdint>
+
+void (*disk_output)(const char* line) = nullptr;
 
 namespace {
 
@@ -94,6 +98,11 @@ void line_add(const char* text) {
 // Writes the line, cut to the longest a batch line may be, with CR LF.
 void line_write() {
     uint16_t n = disk.line_length > line_limit ? line_limit : disk.line_length;
+    if (disk_output) {
+        disk.line[n] = 0;
+        disk_output(disk.line);
+        return;
+    }
     write_handle(stdout_handle, disk.line, n);
     write_handle(stdout_handle, "\r\n", 2);
 }
@@ -326,11 +335,8 @@ int usage() {
     return 1;
 }
 
-// Reads the switches and the pattern from the command tail; 0 when they are not DISK's.
-int read_command_tail() {
-    const uint8_t* tail = dos_command_tail();
-    uint16_t length = tail[0];
-    const char* text = reinterpret_cast<const char*>(tail + 1);
+// Reads the switches and the pattern; 0 when they are not DISK's.
+int read_arguments(const char* text, uint16_t length) {
     int tree = 0;
     int batch = 0;
     int patterns = 0;
@@ -367,8 +373,8 @@ int read_command_tail() {
 
 } // namespace
 
-int program_main() {
-    if (!read_command_tail()) return usage();
+int disk_run(const char* arguments, uint16_t length) {
+    if (!read_arguments(arguments, length)) return usage();
     disk.path[0] = static_cast<char>('A' + dos_current_drive());
     disk.path[1] = ':';
     disk.path[2] = 0;

@@ -1,0 +1,44 @@
+// bootcheck: what the scheduler would do with a data file on a date, and what the cleaner would
+// do with a control file, shown line by line without writing a file or running a command. It
+// runs the programs' own code: the same line classification, date rules and record preparation.
+#pragma once
+
+#include <cstdint>
+
+// The exit code of a check: the worst it found.
+enum Finding : int16_t {
+    finding_clean = 0,   // nothing to say
+    finding_warning = 1, // something the user should look at
+    finding_stop = 2,    // the program would stop, or a line would be lost
+};
+
+// ---- output.cpp: colours on the console, plain text when redirected ----------------------------
+
+// Chooses the output: the screen in colour when standard output is the console, else plain text.
+void start_output();
+// A text of ours, with colour tags.
+void say(const char* tagged);
+// The user's text as it stands: nothing in it is expanded or taken for a tag.
+void say_raw(const char* text, uint16_t length);
+// The same for a zero-terminated text.
+void say_text(const char* text);
+// A number, right-aligned in width columns.
+void say_number(uint32_t n, int16_t width);
+// Ends the line; the colours go back to the defaults.
+void end_line();
+// 1 when a and b are the same letters regardless of case (no expansion).
+int same_word(const char* a, const char* b, int16_t length_a);
+
+// ---- plan.cpp: the scheduler's data file
+// ---------------------------------------------------------
+
+// Shows what the scheduler would do with the data file on the date (empty: today), a menu
+// answered with the option pick (0: none picked); returns a Finding.
+int16_t check_plan(const char* file_name, const char* date_text, int16_t pick);
+
+// ---- sweep.cpp: the cleaner's control file
+// --------------------------------------------------------
+
+// Shows what the cleaner would do, started with the command-line words from first_word on (the
+// control file, then its other words); returns a Finding.
+int16_t check_sweep(int16_t first_word);

@@ -1,0 +1,93 @@
+// The checker's output: on the console the screen in colour, as the programs write; redirected,
+// plain text through standard output, so that it can be read, kept or compared.
+#include "checker/checker.h"
+
+#include "platform/platform.h"
+#include "services/screen/screen.h"
+#include "services/system/bytes.h"
+#include "services/system/runtime.h"
+
+namespace {
+
+uint8_t on_console; // the output is the screen
+
+} // namespace
+
+void start_output() {
+    on_console = static_cast<uint8_t>(dos_stdout_is_console());
+    if (on_console) {
+        detect_screen();
+        use_screen_output();
+    } else {
+        use_dos_output();
+    }
+}
+
+void say(const char* tagged) {
+    if (on_console) {
+        print_tagged(tagged);
+        return;
+    }
+    char* plain = take_work_buffer();
+    untagged_text(plain, tagged);
+    dos_write_stdout(plain, static_cast<uint16_t>(string_length(plain)));
+    give_work_buffer(plain);
+}
+
+void say_raw(const char* text, uint16_t length) {
+    if (!on_console) {
+        dos_write_stdout(text, length);
+        return;
+    }
+    char* piece = take_work_buffer();
+    while (length > 0) {
+        uint16_t n = length < work_buffer_size - 1 ? length : work_buffer_size - 1;
+        copy_bytes(piece, text, n);
+        piece[n] = 0;
+        for (uint16_t i = 0; i < n; ++i)
+            if (piece[i] == 0) piece[i] = ' '; // a zero byte would end the text early
+        print_plain(piece);
+        text += n;
+        length = static_cast<uint16_t>(length - n);
+    }
+    give_work_buffer(piece);
+}
+
+void say_text(const char* text) {
+    say_raw(text, static_cast<uint16_t>(string_length(text)));
+}
+
+void say_number(uint32_t n, int16_t width) {
+    char digits[12];
+    int16_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0 && count < 11);
+    char text[24];
+    int16_t k = 0;
+    for (int16_t pad = static_cast<int16_t>(width - count); pad > 0 && k < 12; --pad)
+        text[k++] = ' ';
+    while (count > 0)
+        text[k++] = digits[--count];
+    say_raw(text, static_cast<uint16_t>(k));
+}
+
+void end_line() {
+    if (on_console) {
+        print_plain("\r\n");
+        reset_colours();
+    } else {
+        dos_write_stdout("\r\n", 2);
+    }
+}
+
+int same_word(const char* a, const char* b, int16_t length_a) {
+    int16_t i = 0;
+    for (; i < length_a && b[i]; ++i) {
+        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+        if (x != y) return 0;
+    }
+    return i == length_a && b[i] == 0;
+}

@@ -1,0 +1,85 @@
+// The one pass over ROTAPLAN.DAT: every line classified, its branch run, written on to
+// ROTAPLAN.TMP. The checker runs this same pass with preview hooks, so that what it shows is
+// what a run does.
+#include "rotaplan/scheduler.h"
+#include "services/screen/timing.h"
+
+namespace {
+
+// The message of a due dated keyword, in keyword order.
+const char* const processed_messages[] = {
+    "<GREEN> *DAILY PROCESSED!",  "<GREEN> *WEEKLY PROCESSED!", "<GREEN> *MONTHLY PROCESSED!",
+    "<GREEN> *YEARLY PROCESSED!", "<GREEN> *DATE PROCESSED!",
+};
+
+// A dated keyword: its section runs when its date has come, and the line moves on.
+void handle_dated(int16_t keyword) {
+    scheduler.section_on = 0;
+    check_due();
+    if (!scheduler.section_on) return;
+    show_message(processed_messages[keyword]);
+    advance_date();
+}
+
+// Runs the branch of one line: a keyword switches the section, a job line may go to the batch.
+void handle_line(int16_t keyword) {
+    switch (keyword) {
+    case keyword_daily:
+    case keyword_weekly:
+    case keyword_monthly:
+    case keyword_yearly:
+    case keyword_date:
+        handle_dated(keyword);
+        break;
+    case keyword_end:
+        scheduler.section_on = 0;
+        show_message("<GREEN> *END FOUND");
+        break;
+    case keyword_old:
+        scheduler.section_on = 0;
+        if (!scheduler.preview) alarm_tune();
+        show_message("<RED>WARNING: OLD DATA PRESENT: *OLD DETECTED");
+        break;
+    case keyword_pass:
+        scheduler.section_on = 1;
+        show_message("<GREEN> *PASS PROCESSED!");
+        break;
+    case keyword_choice:
+        scheduler.section_on = 0;
+        show_message("<GREEN> *CHOICE PROCESSED!!");
+        run_choice();
+        break;
+    case keyword_read:
+        scheduler.section_on = 0;
+        show_message("<GREEN> *READ PROCESSED!!");
+        run_read();
+        break;
+    case keyword_menu:
+        scheduler.section_on = 0;
+        if (scheduler.chosen_option != 0) menu_match();
+        if (scheduler.section_on) show_message("<GREEN> MENU PROCESSED!");
+        break;
+    default:
+        if (scheduler.section_on) write_batch_line();
+        break;
+    }
+}
+
+} // namespace
+
+void reset_menu() {
+    assign_string(string_element(scheduler.menu_header, 1), "Select your desired *CHOICE!");
+    string_element(scheduler.menu_header, 2)[0] = 0;
+    for (int16_t k = 1; k <= menu_option_count; ++k)
+        string_element(scheduler.menu_options, k)[0] = 0;
+}
+
+void reading_loop() {
+    while (read_data_line()) {
+        int16_t keyword = recognise_keyword();
+        handle_line(keyword);
+        warn_long_line(keyword);
+        if (scheduler.preview) scheduler.preview->line_done(keyword);
+        write_next_line();
+    }
+}

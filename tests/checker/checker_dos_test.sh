@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# BOOTCHK.COM in DOSBox, in one run: the same data and control files as on the host give the same
+# output, byte for byte, and the same exit codes; nothing is written or erased on C: or D:.
+set -euo pipefail
+source_dir=$(realpath "$1")   # tests/checker
+dos_dir=$(realpath "$2")      # build/dos
+checker=$(realpath "$3")      # the host checker
+disk=$(realpath "$4")         # the host DISK
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+crlf() { printf '%s\r\n' "$@"; }
+
+mkdir -p "$work/files" "$work/d" "$work/host/c" "$work/host/d"
+cp "$source_dir/expected/ROTAPLAN.DAT" "$work/files/"
+crlf '*DAILY 01-01-1995' '*DAILLY 01-01-1995' 'ECHO a' >"$work/files/SPELL.DAT"
+printf '*PASS\r\nECHO kept\r\n\x1aECHO lost\r\n' >"$work/files/CTRLZ.DAT"
+crlf 'x' >"$work/files/OLD.BAK"
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*DISK D' '*PARM .BAK' '*PARM .TMP' '*END' >"$work/files/CLEAN.CTL"
+crlf '*IPUT C:\DISK' '*DISK Q' >"$work/files/NOTMOUNT.CTL"
+crlf 'x' >"$work/d/D.TMP"
+
+# name, then the checker's words
+cases=("EXAMPLE ROTAPLAN.DAT 01-10-1995" "SPELL SPELL.DAT 01-10-1995" "CTRLZ CTRLZ.DAT 01-10-1995"
+       "CLEAN /C CLEAN.CTL" "NOTMOUNT /C NOTMOUNT.CTL")
+batch=$work/RUN.BAT
+: >"$batch"
+for c in "${cases[@]}"; do
+  set -- $c
+  name=$1; shift
+  echo "BOOTCHK $* > $name.OUT" >>"$batch"
+  echo "CALL LEVEL.BAT $name.LVL" >>"$batch"
+done
+
+# The host, in a directory that holds what DOS's C: holds.
+cp "$work/files/"* "$work/host/c/"
+cp "$disk" "$work/host/c/DISK"
+cp "$work/d/"* "$work/host/d/"
+for c in "${cases[@]}"; do
+  set -- $c
+  name=$1; shift
+  rc=0
+  (cd "$work/host/c" && DOSHOST_DRIVE_D="$work/host/d" "$checker" "$@" >"$work/$name.HOST" 2>/dev/null) || rc=$?
+  echo "$rc" >"$work/$name.HOSTLVL"
+done
+
+"$source_dir/../dos/run_dosbox.sh" --drive d "$work/d" "$batch" "$work/dos" \
+  "$dos_dir/BOOTCHK.COM" "$dos_dir/DISK.COM" "$work/files/"*
+for c in "${cases[@]}"; do
+  set -- $c
+  name=$1
+  [ -f "$work/dos/$name.OUT" ] || { fail "$name: no output from DOS"; continue; }
+  level=$(tr -d '\r\n ' <"$work/dos/$name.LVL")
+  [ "$level" = "$(cat "$work/$name.HOSTLVL")" ] ||
+    fail "$name: exit code $level on DOS, $(cat "$work/$name.HOSTLVL") on the host"
+  cmp -s "$work/dos/$name.OUT" "$work/$name.HOST" ||
+    { diff "$work/dos/$name.OUT" "$work/$name.HOST" | head -20 || true; fail "$name: DOS and the host differ"; }
+done
+for f in "$work/files/"*; do
+  cmp -s "$f" "$work/dos/$(basename "$f")" || fail "$(basename "$f") changed on DOS"
+done
+cmp -s "$work/d/D.TMP" "$work/dos_d/D.TMP" || fail "D:\\D.TMP changed on DOS"
+[ "$(ls "$work/dos_d")" = "D.TMP" ] || fail "D: holds more than before: $(ls "$work/dos_d")"
+if [ -e "$work/dos/CLEANUP.BAT" ]; then fail "the checker wrote C:\\CLEANUP.BAT"; fi
+[ "$failures" -eq 0 ] && echo "DOS and the host agree on every case"
+exit $((failures > 0))

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# bootcheck on the host, headless: each case a data or control file, the checker's words, the exit
+# code and texts its output must (and must not) hold; the worked example's whole output against
+# the file kept in expected/. No case may change, create or erase a file.
+set -euo pipefail
+checker=$(realpath "$1")
+disk=$(realpath "$2")
+expected=$(realpath "$3")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+crlf() { printf '%s\r\n' "$@"; }
+tree_state() { (cd "$work" && find . -path ./out -prune -o -print0 | sort -z | xargs -0 ls -ld --time-style=+%s; \
+  find . -path ./out -prune -o -type f -print0 | sort -z | xargs -0 md5sum); }
+
+# run NAME CODE WORDS... : the checker in $work/c with $work/d as drive D:; output in out/NAME
+run() {
+  local name=$1 code=$2; shift 2
+  local before after rc=0
+  before=$(tree_state)
+  (cd "$work/c" && env DOSHOST_DRIVE_D="$work/d" "${runner[@]}" "$checker" "$@" \
+     >"$work/out/$name" 2>"$work/out/$name.err" </dev/null) || rc=$?
+  after=$(tree_state)
+  [ "$rc" -eq "$code" ] || fail "$name: exit code $rc, expected $code"
+  [ "$before" = "$after" ] || fail "$name: the checker changed the files"
+  last=$name
+}
+has() { grep -qF -- "$1" "$work/out/$last" || fail "$last: the output lacks: $1"; }
+lacks() { if grep -qF -- "$1" "$work/out/$last"; then fail "$last: the output holds: $1"; fi; }
+
+mkdir -p "$work/c/sub" "$work/d" "$work/out"
+runner=()
+
+# ---- The scheduler's data file ---------------------------------------------------------------
+cp "$expected/ROTAPLAN.DAT" "$work/c/"
+run example 0 ROTAPLAN.DAT 01-10-1995
+cmp -s <(tr -d '\r' <"$work/out/example") "$expected/example.txt" ||
+  { diff <(tr -d '\r' <"$work/out/example") "$expected/example.txt" || true; fail "example: the output differs"; }
+runner=(env ASAN_OPTIONS=verify_asan_link_order=0 faketime '1995-01-10 12:00:00')
+run example_today 0
+cmp -s "$work/out/example" "$work/out/example_today" || fail "example_today: today is not the default date"
+runner=()
+crlf '*OLD    01-09-1995' 'ECHO one-time job' >"$work/c/OLD.DAT"
+run old_line 1 OLD.DAT 01-10-1995
+has "     1  WARNING: OLD DATA PRESENT: *OLD DETECTED"; has "job, section off"
+
+crlf '*DAILY 01-01-1995' '*DAILLY 01-01-1995' 'ECHO a' >"$work/c/SPELL.DAT"
+run misspelt_keyword 1 SPELL.DAT 01-10-1995
+has "*DAILLY LOOKS LIKE A MISSPELT *DAILY: READ AS A JOB LINE"
+printf '*WEEKLY\t01-01-1995\r\n*END \r\n' >"$work/c/TAB.DAT"
+run tab_after_keyword 1 TAB.DAT 01-10-1995
+has "*WEEKLY IS FOLLOWED BY A TAB"; lacks "*END IS FOLLOWED"
+crlf '*YEARLY 13-01-1995' '*MONTHLY 01-01-95' '*DATE 1/5/1995' '*DAILY' >"$work/c/DATES.DAT"
+run unreadable_dates 1 DATES.DAT 01-10-1995
+has "LINE 1: DATE NOT READABLE: 13-01-1995"; has "LINE 2: DATE NOT READABLE: 01-01-95"
+has "LINE 3: DATE NOT READABLE: 1/5/1995"; has "LINE 4: DATE NOT READABLE"
+long=$(printf 'x%.0s' $(seq 1 130))
+crlf '*PASS' "ECHO $long" >"$work/c/LONGON.DAT"
+run long_line_on 2 LONGON.DAT 01-10-1995
+has "LINE 2 OVER 121 CHARACTERS: LEFT OUT OF ROTAPLAN.BAT!"; has "THE SCHEDULER WOULD STOP OR LOSE A LINE"
+crlf '*END' "ECHO $long" >"$work/c/LONGOFF.DAT"
+run long_line_off 1 LONGOFF.DAT 01-10-1995
+has "LINE 2 OVER 121 CHARACTERS: KEPT WHOLE"; has "ECHO $long"
+crlf '*PASS' 'FOR %%F IN (*.TXT) DO TYPE %%F' 'ECHO ~65' '*END' 'ECHO %%off' >"$work/c/SEQ.DAT"
+run expanded_sequences 1 SEQ.DAT 01-10-1995
+has '     2  "%%" VANISHES IN ROTAPLAN.BAT'; has '     3  "~NN" BECOMES ONE CHARACTER'; lacks '     5  "%%"'
+has 'FOR F IN (*.TXT) DO TYPE F'; has 'FOR %%F IN (*.TXT) DO TYPE %%F'
+crlf 'MENU ONE' 'ECHO one' '*CHOICE ONE TWO THREE' 'MENU TWO' 'ECHO two' >"$work/c/MENU.DAT"
+run menu_not_picked 1 MENU.DAT 01-10-1995
+has "     1  MENU LINE WITH NO *CHOICE OR *READ BEFORE IT"; has "none picked"
+batch() { sed -n '/ROTAPLAN.BAT WOULD HOLD/,/^\r*$/p' "$work/out/$last"; }
+if batch | grep -q "ECHO"; then fail "menu_not_picked: a MENU section ran"; fi
+run menu_picked 1 MENU.DAT 01-10-1995 /P:2
+has "menu: 1=ONE  2=TWO  5=THREE; picked 2"; has "MENU, section on"
+batch | grep -q "ECHO two" || fail "menu_picked: ECHO two not in ROTAPLAN.BAT"
+if batch | grep -q "ECHO one"; then fail "menu_picked: the MENU section before the menu ran"; fi
+printf '*PASS\r\nECHO kept\r\n\x1aECHO lost\r\n' >"$work/c/CTRLZ.DAT"
+run ctrl_z 2 CTRLZ.DAT 01-10-1995
+has "A CTRL-Z ENDS THE DATA FILE AFTER LINE 2"; lacks "ECHO lost"
+printf '*PASS\r\nECHO kept\r\n\x1a' >"$work/c/EOF.DAT"
+run ctrl_z_at_end 0 EOF.DAT 01-10-1995
+run missing_file 1 NONE.DAT 01-10-1995
+has "IT DOES NOT EXIST"
+run bad_date 2 ROTAPLAN.DAT 1995-01-10
+has "IS NOT ONE THE SCHEDULER READS"
+run bad_switch 2 ROTAPLAN.DAT /X
+has "BOOTCHK [data-file [MM-DD-YYYY]]"
+
+# ---- The cleaner's control file ----------------------------------------------------------------
+cp "$disk" "$work/c/DISK"
+crlf 'x' >"$work/c/OLD.BAK"; crlf 'x' >"$work/c/sub/more.bak"; crlf 'x' >"$work/c/KEEP.TXT"
+crlf 'x' >"$work/d/D.TMP"
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*DISK D' '*PARM .BAK' '*PARM .TMP' '*END' >"$work/c/CLEAN.CTL"
+run clean 0 /C CLEAN.CTL
+has "  drives:      C, D"; has "  extensions:  .BAK, .TMP"; has "  test mode:   off"
+has "  C:\DISK/T/B *.BAK >C:\CLEANUP.BAT"; has "  C:\DISK/T/B *.TMP >>D:\CLEANUP.BAT"
+has "  D:\CLEANUP.BAT ERASE >NUL"; has "  (make C: current again)"
+has 'IF "%1"=="ERASE" DEL C:\OLD.BAK'; has 'IF "%1"=="ERASE" DEL C:\sub\more.bak'
+has 'IF "%1"=="ERASE" DEL D:\D.TMP'; lacks "KEEP.TXT"
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*PARM %2' '*TEST' >"$work/c/WORDS.CTL"
+run cleaner_words 0 /C WORDS.CTL .TXT
+has "  extensions:  .TXT"; has 'DEL C:\KEEP.TXT'; has "NO FILESDELETED: TESTMODE!!!!"; lacks "ERASE >NUL"
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISKC' '*PARM .BAK' '*END ' '*TEST' >"$work/c/ILLEGAL.CTL"
+run illegal_keyword 1 /C ILLEGAL.CTL
+has "ILLEGAL KEYWORD IN CONTROL FILE: *END"; has "RECORD SKIPPED"; has "  drives:      C"
+crlf '*IPUT C:\DISK' '*DISK Q' '*PARM .BAK' >"$work/c/NOTMOUNTED.CTL"
+run drive_not_mounted 2 /C NOTMOUNTED.CTL
+has "YOU SPECIFIED DRIVE WHICH ISN'T MOUNTED: Q"; has "THE CLEANER WOULD STOP HERE WITH EXIT CODE 0"
+crlf '*IPUT C:\NODISK' '*OPUT CLEANUP.BAT' '*DISK C' '*PARM .BAK' >"$work/c/NODISK.CTL"
+run disk_missing 2 /C NODISK.CTL
+has "UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"; lacks "DISK WOULD LIST"
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C' >"$work/c/NOPARM.CTL"
+run no_extension 2 /C NOPARM.CTL
+has "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"
+run no_control_file 2 /C NONE.CTL
+has "ERROR ON OPENING CONTROL FILE: CHECK PATHNAME!!"; has "EXIT CODE 1"
+for err in "$work"/out/*.err; do
+  [ -s "$err" ] && [ "$(basename "$err")" != clean.err ] && { echo "--- $(basename "$err")"; cat "$err"; }
+done
+
+[ "$failures" -eq 0 ] && echo "every case passed"
+exit $((failures > 0))
