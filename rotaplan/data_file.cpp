@@ -127,8 +127,9 @@ int16_t read_data_line() {
     if (at_end_of_file(&s.data_file)) return 0;
     s.line_offset = s.data_file.position;
     if (!read_line(s.raw_line, &s.data_file)) {
-        // More was there, yet nothing could be read: the rest of the file is lost to this run.
-        block_update(data_unreadable);
+        // After a last line ended by a carriage return alone nothing is left, which is no line.
+        // Short of the end, more was there that could not be read: it is lost to this run.
+        if (s.data_file.position < s.data_file.size) block_update(data_unreadable);
         return 0;
     }
     ++s.line_number;

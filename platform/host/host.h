@@ -72,6 +72,9 @@ void host_fail_next_open(uint16_t error);
 void host_set_disk_room(uint32_t bytes);
 // The critical-error handler that was in force at the last free-space request (tests).
 uint32_t host_free_space_handler();
+// From now on reads of files fail (a read fault, as of a bad sector) at this offset and beyond;
+// a read that would cross it stops there.
+void host_fail_reads_from(uint32_t offset);
 // Ends every injected file fault: creates and opens succeed, the disk has its real room.
 void host_clear_file_faults();
 // Makes the mouse driver answer (or not) whatever the terminal, so that tests can drive it.

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr uint16_t dos_invalid_function = 1;
+constexpr uint16_t dos_read_fault = 30;
 constexpr uint16_t dos_invalid_access = 12;
 constexpr int drive_letters = 26;
 constexpr int handle_limit = 255;             // DOS handles fit in one byte; FFh is "unused"
@@ -55,6 +56,8 @@ uint16_t fail_create = 0;
 uint16_t fail_open = 0;
 bool room_limited = false;
 uint32_t room_left = 0;
+bool reads_limited = false;
+uint32_t readable_end = 0; // reads of files fail from this offset on
 
 // Critical-error handlers are far addresses on DOS; here they are only remembered.
 constexpr uint32_t system_critical_handler = 0x0A7E0130;
@@ -477,11 +480,18 @@ uint32_t host_free_space_handler() {
     return free_space_handler;
 }
 
+void host_fail_reads_from(uint32_t offset) {
+    reads_limited = true;
+    readable_end = offset;
+}
+
 void host_clear_file_faults() {
     fail_create = 0;
     fail_open = 0;
     room_limited = false;
     room_left = 0;
+    reads_limited = false;
+    readable_end = 0;
 }
 
 // ---- Files and handles -------------------------------------------------------------------------
@@ -543,6 +553,12 @@ uint16_t dos_close_file(uint16_t handle) {
 uint16_t dos_read_file(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
     *done = 0;
     if (!valid_handle(handle)) return dos_invalid_handle;
+    if (reads_limited && is_regular(handle)) {
+        off_t here = lseek(handle, 0, SEEK_CUR);
+        if (here >= 0 && static_cast<uint64_t>(here) >= readable_end) return dos_read_fault;
+        if (here >= 0 && static_cast<uint64_t>(here) + count > readable_end)
+            count = static_cast<uint16_t>(readable_end - here);
+    }
     ssize_t n;
     do {
         n = read(handle, buffer, count);

@@ -245,6 +245,12 @@ inline const EdgeCase edge_cases[] = {
      dos_lines("ECHO lf\n"),
      dos_lines("*DAILY    01-11-1995\nECHO lf\n*END\n"),
      {" *DAILY PROCESSED!", " *END FOUND"}},
+    {"last_line_ended_by_a_carriage_return_alone",
+     "1995-01-10",
+     "*PASS\r\nECHO last\r",
+     dos_lines("ECHO last\n"),
+     dos_lines("*PASS\nECHO last\n"),
+     {" *PASS PROCESSED!"}},
     // Nothing is lost to the line limit, and nothing runs cut short.
     {"long_lines_kept_whole_and_never_run_cut",
      "1995-01-10",

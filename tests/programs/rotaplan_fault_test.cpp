@@ -54,6 +54,21 @@ TEST(SchedulerFaults, DataFileThatCannotBeOpenedIsKept) {
               (std::vector<std::string>{"ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!"}));
 }
 
+// A read fault part way through (a bad sector): what was read runs, but the data file stays.
+TEST(SchedulerFaults, DataFileThatCannotBeReadToItsEndIsKept) {
+    // 0: the first line; 7: the start of the second; 12: inside it; 28: the last line's CR.
+    for (uint32_t offset : {0u, 7u, 12u, 28u}) {
+        SCOPED_TRACE(offset);
+        RunDirectory dir;
+        dir.put("ROTAPLAN.DAT", data);
+        SchedulerRun run = run_with_fault(dir, [&] { host_fail_reads_from(offset); });
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), data);
+        ASSERT_FALSE(run.log.empty());
+        EXPECT_EQ(run.log.back(), "ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!");
+    }
+}
+
 // How much room the disk has left, and what the run says of it.
 struct DiskCase {
     const char* name;
