@@ -5,6 +5,8 @@
 # show at their real speed. Then it shows ROTAPLAN.BAT, the data file before and after, and runs
 # ROTAPLAN.BAT with the Linux command interpreter, as a start-up script would.
 set -euo pipefail
+# faketime is preloaded; a build with the address sanitizer must not insist on coming first.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 cd "$(dirname "$0")"
 repo=$PWD
 tools/install-deps.sh

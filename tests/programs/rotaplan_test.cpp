@@ -74,6 +74,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, SchedulerEdge, ::testing::ValuesIn(edge_cases),
                              return std::string(info.param.name);
                          });
 
+// A job line that its expansion makes longer than a line holds would run cut short.
+TEST(Scheduler, JobLineCutByItsExpansionIsLeftOut) {
+    RunDirectory dir;
+    dir.put("ROTAPLAN.DAT", dos_lines("*PASS\nECHO %LONG%\nECHO %SHORT%\n"));
+    SchedulerRun run = run_scheduler(scheduler, dir, "1995-01-10",
+                                     {"LONG=" + std::string(120, 'z'), "SHORT=fits"});
+    EXPECT_EQ(dir.get("ROTAPLAN.BAT"), dos_lines("ECHO fits\n"));
+    EXPECT_EQ(dir.get("ROTAPLAN.DAT"), dos_lines("*PASS\nECHO %LONG%\nECHO %SHORT%\n"));
+    EXPECT_EQ(run.log,
+              (std::vector<std::string>{" *PASS PROCESSED!",
+                                        "LINE 2 TOO LONG EXPANDED: LEFT OUT OF ROTAPLAN.BAT!"}));
+}
+
 TEST(Scheduler, OldLineSoundsTheAlarm) {
     RunDirectory dir;
     dir.put("ROTAPLAN.DAT", dos_lines("*OLD 01-09-1995\n"));
