@@ -390,14 +390,15 @@ class RunDirectory {
     std::string path_;
 };
 
-// The user answers the first menu with keys and the second with the mouse, each once it is on
-// the screen; the first menu is gone from the screen when the second shows.
+// The user answers the first menu with keys, the second with the mouse and leaves the third,
+// each once it is on the screen; each menu is gone from the screen when the next shows.
 TEST_F(InTerminal, SchedulerMenusAnsweredByKeysAndMouse) {
     RunDirectory dir;
     {
         std::ofstream data(dir.file("ROTAPLAN.DAT"), std::ios::binary);
         data << "*CHOICE ONE TWO THREE FOUR FIVE\r\nMENU THREE\r\nECHO three\r\n"
-                "*READ A.TXT B.TXT\r\nMENU A.TXT\r\nECHO a\r\nMENU B.TXT\r\nECHO b\r\n";
+                "*READ A.TXT B.TXT\r\nMENU A.TXT\r\nECHO a\r\nMENU B.TXT\r\nECHO b\r\n"
+                "*CHOICE YES NO\r\nMENU YES\r\nECHO yes\r\n";
     }
     session->type("cd " + quoted(dir.path()) + " && DOSHOST_FAST_CLOCK=1 DOSHOST_SOUND=off " +
                   quoted(scheduler));
@@ -421,6 +422,11 @@ TEST_F(InTerminal, SchedulerMenusAnsweredByKeysAndMouse) {
     // The left button down and up on B.TXT (columns 42 to 46 of row 13), as the terminal sends it.
     session->type("\033[<0;44;13M");
     session->type("\033[<0;44;13m");
+
+    // After the "*READ" menu a "*CHOICE" menu has its own title again; Escape leaves it.
+    ASSERT_TRUE(session->wait_for("Select your desired *CHOICE!")) << session->screen();
+    EXPECT_EQ(session->screen().find("Select your desired FILE!"), std::string::npos);
+    session->press("Escape");
 
     ASSERT_TRUE(session->wait_for_pane("#{pane_current_command}", "sh")) << session->screen();
     std::ifstream batch(dir.file("ROTAPLAN.BAT"), std::ios::binary);
