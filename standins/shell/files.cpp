@@ -177,15 +177,20 @@ std::vector<std::string> parameters(const std::string& arguments) {
 
 // ---- COPY --------------------------------------------------------------------------------------
 
-// Writes the bytes of every source into the target through a file beside it, flushed and
-// renamed over the target. Returns an empty text, or the DOS message of the failure.
-std::string replace_atomically(const std::vector<std::string>& sources, const std::string& target) {
-    if (target == "/dev/null") return std::string(); // NUL swallows the copy
+// Writes the bytes of every source into the target (the host path of a name on the drive)
+// through a file beside it, flushed and renamed over the target. A target whose directory lies
+// outside the drive, through a link, is refused as DEL refuses it. Returns an empty text, or the
+// DOS message of the failure.
+std::string replace_atomically(const std::vector<std::string>& sources, const std::string& found,
+                               int drive) {
+    if (found == "/dev/null") return std::string(); // NUL swallows the copy
+    std::string directory;
+    if (!inside_drive(host_directory_of(found), drive, &directory)) return "Access denied";
+    std::string target = directory + "/" + host_last_of(found);
     struct stat old;
     bool exists = lstat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return "Access denied";
     if (exists && S_ISREG(old.st_mode) && !(old.st_mode & S_IWUSR)) return "Access denied";
-    std::string directory = host_directory_of(target);
     std::string temporary = directory + "/.dosbat-copy.XXXXXX";
     int out = mkstemp(temporary.data());
     if (out < 0) return "File creation error";
@@ -432,11 +437,11 @@ void copy_joined(const std::string& sum, const std::string& target_name) {
         return;
     }
     std::string target;
-    if (!host_path(target_name.empty() ? first : target_name, &target) || is_host_directory(target))
-        fail("Invalid directory");
+    std::string written = target_name.empty() ? first : target_name;
+    if (!host_path(written, &target) || is_host_directory(target)) fail("Invalid directory");
     for (const std::string& name : shown)
         say(name);
-    std::string message = replace_atomically(paths, target);
+    std::string message = replace_atomically(paths, target, drive_of(written));
     if (!message.empty()) {
         say(message);
         report_copied(0);
@@ -483,7 +488,7 @@ void command_copy(const std::string& arguments) {
             if (wildcard) say(upper(source.dos_name));
             paths.push_back(source.path);
         }
-        std::string message = replace_atomically(paths, target);
+        std::string message = replace_atomically(paths, target, drive_of(target_name));
         if (!message.empty()) {
             say(message);
             report_copied(0);
@@ -506,7 +511,8 @@ void command_copy(const std::string& arguments) {
             say("File cannot be copied onto itself");
             continue;
         }
-        std::string message = replace_atomically({source.path}, target);
+        std::string message =
+            replace_atomically({source.path}, target, drive_of(join_dos(directory, name)));
         if (!message.empty()) {
             say(message);
             break;

@@ -229,6 +229,31 @@ const ShellCase shell_cases[] = {
      "[b]\n[a]\n[x.txt]\n[y.txt]\n",
      0,
      {}},
+    {"ForOffersNoNameThatSplitsIntoOthers",
+     batch({{"T.BAT", "@echo off\nfor %%f in (*.bak) do del %%f\n"},
+            {"a,b.bak", ""},
+            {"a", ""},
+            {"b.bak", ""},
+            {"c;d.bak", ""},
+            {"c", ""},
+            {"e=f.bak", ""},
+            {"e", ""},
+            {"g+h.bak", ""},
+            {"g", ""},
+            {"mine.bak", ""}}),
+     {"T.BAT"},
+     "",
+     0,
+     {{"a,b.bak", ""},
+      {"a", ""},
+      {"c;d.bak", ""},
+      {"c", ""},
+      {"e=f.bak", ""},
+      {"e", ""},
+      {"g+h.bak", ""},
+      {"g", ""},
+      {"b.bak", absent},
+      {"mine.bak", absent}}},
     {"ForAtTheCommandLine", {}, {"/C", "for %x in (1 2) do echo %x"}, "1\n2\n", 0, {}},
     {"ForCannotNest",
      {},
@@ -482,6 +507,34 @@ TEST_F(ShellRun, DelNeverReachesOutsideTheDrive) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(drive() / "alias.bak")));
     EXPECT_FALSE(fs::exists(drive() / "mine.bak"));
     EXPECT_TRUE(fs::is_symlink(drive() / "link"));
+}
+
+// COPY through a link out of the drive replaces nothing there; reading through one is allowed.
+TEST_F(ShellRun, CopyNeverWritesOutsideTheDrive) {
+    fs::create_directories(root_ / "outside");
+    std::ofstream(root_ / "outside" / "victim.bak") << "keep";
+    fs::create_directory_symlink(root_ / "outside", drive() / "link");
+    put("a.txt", "new");
+    const char* commands[] = {
+        "copy a.txt link\\victim.bak",
+        "copy a.txt link",
+        "copy *.txt link\\*.bak",
+        "copy a.txt+a.txt link\\victim.bak",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        ProgramRun result = run({"/C", command});
+        EXPECT_NE(result.output.find("Access denied\r\n        0 file(s) copied\r\n"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_EQ(fs::directory_iterator(root_ / "outside")->path().filename(), "victim.bak");
+        std::ifstream in(root_ / "outside" / "victim.bak");
+        std::string left;
+        in >> left;
+        EXPECT_EQ(left, "keep");
+    }
+    EXPECT_EQ(run({"/C", "copy link\\victim.bak mine.bak"}).output, "        1 file(s) copied\r\n");
+    EXPECT_EQ(get("mine.bak"), "keep");
 }
 
 // A read-only file is refused as DOS refuses it; hidden entries (dot files) are not matched.
