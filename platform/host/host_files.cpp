@@ -571,7 +571,8 @@ uint16_t dos_read_file(uint16_t handle, void* buffer, uint16_t count, uint16_t* 
 uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
     *done = 0;
     if (!valid_handle(handle)) return dos_invalid_handle;
-    bool regular = is_regular(handle);
+    // Asked only where it matters: a status call on every write costs a tenth of a long run.
+    bool regular = (count == 0 || room_limited) && is_regular(handle);
     if (count == 0) {
         // A write of nothing cuts the file at the file pointer, as DOS does.
         if (!regular) return dos_ok;

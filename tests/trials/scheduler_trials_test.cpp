@@ -1,0 +1,203 @@
+// Fault trials of the scheduler: killed at random moments of its pass and of its closing copy,
+// a write failing at every position of ROTAPLAN.TMP and ROTAPLAN.BAT, and a real small file
+// system that fills up. Whatever happens, ROTAPLAN.DAT is the old file or the complete new one.
+// TRIAL_KILLS sets how many kills the first trial makes and TRIAL_LONG=1 fails writes in a
+// larger file (bench/trials).
+#include "platform/host/host.h"
+#include "platform/platform.h"
+#include "tests/programs/scheduler_run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A data file whose next version differs in every section: the indentation of its job lines goes.
+std::string indented_data(int sections) {
+    std::string text;
+    for (int s = 0; s < sections; ++s) {
+        text += "*PASS\n";
+        for (int j = 0; j < 9; ++j)
+            text += "   ECHO section " + std::to_string(s) + " job " + std::to_string(j) + "\n";
+    }
+    return dos_lines(text);
+}
+
+std::string unindented(const std::string& data) {
+    std::string out;
+    bool line_start = true;
+    for (char c : data) {
+        if (line_start && c == ' ') continue;
+        line_start = c == '\n';
+        out += c;
+    }
+    return out;
+}
+
+// Starts the scheduler in dir in a process group of its own, so that the interpreter doing its
+// closing copy can be killed with it.
+pid_t start_in_group(const RunDirectory& dir) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (chdir(dir.path.c_str()) != 0) _exit(126);
+    setenv("DOSHOST_FAST_CLOCK", "1", 1);
+    setenv("DOSHOST_SOUND", "off", 1);
+    setenv("COMSPEC", DOSBAT_PROGRAM, 1);
+    execl(ROTAPLAN_PROGRAM, ROTAPLAN_PROGRAM, nullptr);
+    _exit(127);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(SchedulerTrials, KilledAtAnyMomentLeavesTheOldDataFileOrTheCompleteNewOne) {
+    const std::string old_data = indented_data(300);
+    const std::string new_data = unindented(old_data);
+    // One whole run, to know how long the pass and its copy take.
+    RunDirectory whole;
+    whole.put("ROTAPLAN.DAT", old_data);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = start_in_group(whole);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double span = seconds_since(start);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(whole.get("ROTAPLAN.DAT"), new_data) << "an uninterrupted run";
+
+    const char* setting = std::getenv("TRIAL_KILLS");
+    int kills = setting ? std::atoi(setting) : 10;
+    std::mt19937 random(20240229);
+    std::uniform_real_distribution<double> moment(0, span * 1.1);
+    int old_seen = 0, new_seen = 0;
+    for (int k = 0; k < kills; ++k) {
+        RunDirectory dir;
+        dir.put("ROTAPLAN.DAT", old_data);
+        double at = moment(random);
+        pid = start_in_group(dir);
+        std::this_thread::sleep_for(std::chrono::duration<double>(at));
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        // Whatever of the group still runs dies with it; wait until nothing is left.
+        while (kill(-pid, 0) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::string data = dir.get("ROTAPLAN.DAT");
+        if (data == old_data)
+            ++old_seen;
+        else if (data == new_data)
+            ++new_seen;
+        else
+            ADD_FAILURE() << "kill " << k << " at " << at << " s of " << span
+                          << " s left a data file of " << data.size() << " bytes, neither old ("
+                          << old_data.size() << ") nor new (" << new_data.size() << ")";
+    }
+    std::printf("%d kills over %.3f s: %d left the old data file, %d the new one\n", kills, span,
+                old_seen, new_seen);
+}
+
+// The scheduler's own code in a forked process, with a fault set up on the machine first.
+SchedulerRun run_with_fault(const RunDirectory& dir, const std::function<void()>& fault) {
+    RunDirectory side;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(side.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(side.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || chdir(dir.path.c_str()) != 0) _exit(126);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("DOSHOST_FAST_CLOCK", "1", 1);
+        setenv("DOSHOST_SOUND", "off", 1);
+        setenv("COMSPEC", DOSBAT_PROGRAM, 1);
+        char name[] = "rotaplan";
+        char* argv[] = {name, nullptr};
+        host_start(1, argv);
+        host_reset_drives();
+        fault();
+        dos_terminate(static_cast<uint8_t>(program_main()));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return collect_run(status, side);
+}
+
+bool says_not_updated(const SchedulerRun& run) {
+    for (const std::string& line : run.log)
+        if (line.find("ROTAPLAN.DAT NOT UPDATED") != std::string::npos) return true;
+    return false;
+}
+
+TEST(SchedulerTrials, AWriteFailingAtEveryPositionKeepsTheDataFileAndSaysSo) {
+    // Short job lines keep the runs few; TRIAL_LONG=1 (bench/trials) takes three full sections.
+    const bool long_trial = std::getenv("TRIAL_LONG") != nullptr;
+    const int sections = long_trial ? 3 : 2;
+    const std::string old_data =
+        long_trial ? indented_data(sections) : dos_lines("*PASS\n   ECHO one\n*PASS\n  ECHO two\n");
+    const std::string new_data = unindented(old_data);
+    // Every byte of ROTAPLAN.TMP (the new data file) and of ROTAPLAN.BAT (the job lines).
+    const size_t total =
+        new_data.size() + (new_data.size() - sections * std::string("*PASS\r\n").size());
+    for (size_t room = 0; room <= total; ++room) {
+        RunDirectory dir;
+        dir.put("ROTAPLAN.DAT", old_data);
+        SchedulerRun run = run_with_fault(dir, [&] { host_set_disk_room(room); });
+        ASSERT_EQ(run.exit_code, 0) << "room " << room;
+        if (room < total) {
+            EXPECT_EQ(dir.get("ROTAPLAN.DAT"), old_data) << "room " << room;
+            EXPECT_TRUE(says_not_updated(run)) << "room " << room << ": no message";
+        } else {
+            EXPECT_EQ(dir.get("ROTAPLAN.DAT"), new_data) << "room for every write";
+            EXPECT_FALSE(says_not_updated(run));
+        }
+    }
+}
+
+// A file system of 16 KiB, mounted for the test where the machine lets it.
+struct SmallFileSystem {
+    RunDirectory dir;
+    bool mounted = false;
+    std::string why;
+    SmallFileSystem() {
+        if (mount("trial", dir.path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k,mode=0755") ==
+            0)
+            mounted = true;
+        else
+            why = std::string("no small file system can be mounted here: ") + std::strerror(errno);
+    }
+    ~SmallFileSystem() {
+        if (mounted) umount2(dir.path.c_str(), MNT_DETACH);
+    }
+};
+
+TEST(SchedulerTrials, AFullRealFileSystemKeepsTheDataFileAndSaysSo) {
+    SmallFileSystem fs;
+    if (!fs.mounted) GTEST_SKIP() << fs.why;
+    // The data file fits; it, its next version and the job lines do not.
+    const std::string old_data = indented_data(20);
+    ASSERT_LT(old_data.size(), 8192u);
+    fs.dir.put("ROTAPLAN.DAT", old_data);
+    ASSERT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
+    SchedulerRun run = run_with_fault(fs.dir, [] {});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
+    EXPECT_TRUE(says_not_updated(run));
+}
+
+} // namespace
