@@ -254,6 +254,13 @@ const ShellCase shell_cases[] = {
       {"g", ""},
       {"b.bak", absent},
       {"mine.bak", absent}}},
+    {"ZeroByteInALineCutsNoName",
+     batch(
+         {{"T.BAT", std::string("@echo off\ndel *\0.txt\n", 21)}, {"noext", "x"}, {"a.txt", "x"}}),
+     {"T.BAT"},
+     "",
+     0,
+     {{"noext", "x"}, {"a.txt", absent}}},
     {"ForAtTheCommandLine", {}, {"/C", "for %x in (1 2) do echo %x"}, "1\n2\n", 0, {}},
     {"ForCannotNest",
      {},
