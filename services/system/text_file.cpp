@@ -15,9 +15,9 @@ namespace {
 constexpr uint8_t carriage_return = 0x0D;
 constexpr uint8_t line_feed = 0x0A;
 constexpr uint8_t end_of_text = 0x1A;
-constexpr uint16_t read_mode_flag = 0x0100; // mode high byte: "r" without "w"
-constexpr uint16_t line_text_room = 128;    // line buffer bytes 0 to 127: the line's text
-constexpr uint16_t chunk_offset = 128;      // line buffer bytes 128 to 255: bytes read ahead
+constexpr uint16_t read_mode_flag = 0x0100;       // mode high byte: "r" without "w"
+constexpr uint16_t line_text_room = 128;          // line buffer bytes 0 to 127: the line's text
+constexpr uint16_t chunk_offset = line_text_room; // line buffer bytes 128 to 255: read ahead
 constexpr uint16_t chunk_size = 128;
 constexpr uint8_t any_file =
     attribute_normal | attribute_read_only | attribute_hidden | attribute_system;
