@@ -39,16 +39,47 @@ void say_raw(const char* text, uint16_t length) {
         dos_write_stdout(text, length);
         return;
     }
+    // On the screen the text goes through print_tagged, so that it takes the colour in force
+    // (the plain path keeps the colour the cells had): each sign the expansion or the tags
+    // would read is written as its character code, and so is a digit after such a code.
     char* piece = take_work_buffer();
-    while (length > 0) {
-        uint16_t n = length < work_buffer_size - 1 ? length : work_buffer_size - 1;
-        copy_bytes(piece, text, n);
-        piece[n] = 0;
-        for (uint16_t i = 0; i < n; ++i)
-            if (piece[i] == 0) piece[i] = ' '; // a zero byte would end the text early
-        print_plain(piece);
-        text += n;
-        length = static_cast<uint16_t>(length - n);
+    uint16_t n = 0;
+    bool after_code = false;
+    for (uint16_t i = 0; i <= length; ++i) {
+        char c = i < length ? text[i] : 0;
+        bool line_end = c == '\r' || c == '\n';
+        if (n > work_buffer_size - 16 || line_end || i == length) {
+            piece[n] = 0;
+            if (n > 0) print_tagged(piece);
+            n = 0;
+            after_code = false;
+        }
+        if (i == length) break;
+        if (line_end) {
+            char end[2] = {c, 0};
+            print_plain(end);
+            continue;
+        }
+        const char* code = nullptr;
+        if (c == '%') code = "~37";
+        if (c == '~') code = "~126";
+        if (c >= '0' && c <= '9' && after_code) {
+            static const char* const digits[] = {"~48", "~49", "~50", "~51", "~52",
+                                                 "~53", "~54", "~55", "~56", "~57"};
+            code = digits[c - '0'];
+        }
+        if (c == '<') {
+            piece[n++] = '~';
+            piece[n++] = '<';
+            after_code = false;
+        } else if (code) {
+            for (const char* p = code; *p; ++p)
+                piece[n++] = *p;
+            after_code = true;
+        } else {
+            piece[n++] = c == 0 ? ' ' : c;
+            after_code = false;
+        }
     }
     give_work_buffer(piece);
 }

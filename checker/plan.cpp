@@ -123,19 +123,24 @@ void warn_keyword_like(const char* line) {
     }
 }
 
-// A job line that reaches ROTAPLAN.BAT changed by the expansion of "%%" or "~NN".
+// A job line that reaches ROTAPLAN.BAT changed by the expansion of "%%" or "~NN": one warning
+// for each of the two.
 void warn_expanded_sequences(const char* line) {
-    const char* found = nullptr;
-    for (const char* p = line; *p && !found; ++p) {
-        if (p[0] == '%' && p[1] == '%') found = "\"%%\" VANISHES";
-        if (p[0] == '~' && p[1] >= '0' && p[1] <= '9') found = "\"~NN\" BECOMES ONE CHARACTER";
+    bool percents = false;
+    bool codes = false;
+    for (const char* p = line; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') percents = true;
+        if (p[0] == '~' && p[1] >= '0' && p[1] <= '9') codes = true;
     }
-    if (!found) return;
-    warning_start();
-    say_text(found); // as it stands: its signs are what it names
-    say(" IN ROTAPLAN.BAT (THE DATA FILE KEEPS IT AS WRITTEN)");
-    end_line();
-    worse(finding_warning);
+    for (int16_t kind = 0; kind < 2; ++kind) {
+        if (!(kind == 0 ? percents : codes)) continue;
+        warning_start();
+        // As it stands: its signs are what it names.
+        say_text(kind == 0 ? "\"%%\" VANISHES" : "\"~NN\" BECOMES ONE CHARACTER");
+        say(" IN ROTAPLAN.BAT; THE DATA FILE KEEPS IT");
+        end_line();
+        worse(finding_warning);
+    }
 }
 
 // ---- The listing

@@ -37,7 +37,9 @@ bool read_line_at(const std::string& name, uint32_t offset, std::string* line, u
                     ended = true;
                     break;
                 }
-                *line += c;
+                // A zero byte would cut every name at it when the name is handed on: "DEL *",
+                // zero, ".TXT" must not erase the files without an extension. It is dropped.
+                if (c) *line += c;
             }
         }
         *next = at;
@@ -162,7 +164,7 @@ bool read_console_line(std::string* line, bool prompt) {
             return false;
         }
         if (c == '\n') break;
-        *line += c;
+        if (c) *line += c; // a zero byte is dropped, as from a batch line
     }
     if (!line->empty() && line->back() == '\r') line->pop_back();
     if (prompt && !isatty(STDIN_FILENO)) say(*line); // piped: the line shows after its prompt

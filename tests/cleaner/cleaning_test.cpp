@@ -155,6 +155,28 @@ INSTANTIATE_TEST_SUITE_P(Cleaner, OldBatchFile, ::testing::ValuesIn(old_batch_ca
                              return std::string(info.param.name);
                          });
 
+// Patterns DISK does not take (wildcards, no dot, no extension) list nothing: the batch file says
+// so and its erase run erases nothing.
+TEST_F(Cleaning, PatternsDiskRefusesEraseNothing) {
+    for (const char* extension : {".*", "BAK", ".B?K", ".", ".BAK.OLD"}) {
+        SCOPED_TRACE(extension);
+        fs::remove(drive('C') / "CLEANUP.BAT");
+        write_file(drive('C') / "OLD.BAK", "old");
+        write_file(drive('C') / "OLD.BAK.OLD", "old old");
+        write_file(drive('C') / "C.CTL", std::string("*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n"
+                                                     "*DISK C\r\n*PARM ") +
+                                             extension + "\r\n");
+        TreeSnapshot before = snapshot(drive('C'));
+        ProgramRun run = run_cleaner({"C.CTL"});
+        EXPECT_EQ(run.exit_code, 0);
+        TreeSnapshot after = snapshot(drive('C'));
+        EXPECT_EQ(after.erase("CLEANUP.BAT"), 1u);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(read_file(drive('C') / "CLEANUP.BAT"),
+                  "REM DISK LISTED NOTHING: USAGE DISK /T /B *.EXT\r\n");
+    }
+}
+
 TEST_F(Cleaning, NoDriveNothingRunsAndTestRunShowsItsBanner) {
     write_file(drive('C') / "C.CTL", "*IPUT U:\\NODISK\r\n*PARM .BAK\r\n*TEST\r\n");
     write_file(drive('C') / "OLD.BAK", "old");

@@ -20,8 +20,15 @@ mkdir "$work/unit"
 sed "s|/usr/bin|$root/usr/bin|g" "$unit" >"$work/unit/bootbatch.service"
 if [ "$mode" = verify ]; then
   rc=0
-  # The unit's Documentation= pages are looked up with man, among the package's pages.
-  out=$(MANPATH="$root/usr/share/man" systemd-analyze verify "$work/unit/bootbatch.service" 2>&1) || rc=$?
+  # The unit's Documentation= pages must be the package's own (systemd-analyze would ask man,
+  # which a machine need not have).
+  for page in $(sed -n 's/^Documentation=//p' "$work/unit/bootbatch.service"); do
+    section=$(sed 's/.*(\(.*\))$/\1/' <<<"$page")
+    name=$(sed 's/^man:\(.*\)(.*/\1/' <<<"$page")
+    [ -f "$root/usr/share/man/man$section/$name.$section" ] ||
+      fail "the unit names $page, which the package lacks"
+  done
+  out=$(systemd-analyze verify --man=no "$work/unit/bootbatch.service" 2>&1) || rc=$?
   echo "$out"
   [ "$rc" -eq 0 ] || fail "systemd-analyze verify ended with exit code $rc"
   [ -z "$out" ] || fail "systemd-analyze verify reported something"

@@ -78,4 +78,16 @@ TEST(SchedulerMenuKeys, PipedKeysAreLostToTheWipe) {
     EXPECT_EQ(held.get("ROTAPLAN.BAT"), dos_lines("ECHO two\n"));
 }
 
+// The message box of a run without input: the menu is left, the problem shown in red.
+TEST(SchedulerMenuKeys, AnAbandonedMenuIsReportedInRed) {
+    RunDirectory dir;
+    dir.put("ROTAPLAN.DAT", dos_lines("*CHOICE ONE TWO\nMENU ONE\nECHO one\n"));
+    SchedulerRun run = run_scheduler(ROTAPLAN_TRACE, dir, "1995-01-10");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(
+        compare_box_history(read_box_trace(dir.get("BOXTRACE.TXT")),
+                            {{" *CHOICE PROCESSED!!", "72"}, {"PROBLEM WITH *CHOICE!!!", "74"}}),
+        "");
+}
+
 } // namespace

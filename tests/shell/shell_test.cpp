@@ -254,6 +254,13 @@ const ShellCase shell_cases[] = {
       {"g", ""},
       {"b.bak", absent},
       {"mine.bak", absent}}},
+    {"ZeroByteInALineCutsNoName",
+     batch(
+         {{"T.BAT", std::string("@echo off\ndel *\0.txt\n", 21)}, {"noext", "x"}, {"a.txt", "x"}}),
+     {"T.BAT"},
+     "",
+     0,
+     {{"noext", "x"}, {"a.txt", absent}}},
     {"ForAtTheCommandLine", {}, {"/C", "for %x in (1 2) do echo %x"}, "1\n2\n", 0, {}},
     {"ForCannotNest",
      {},
@@ -556,8 +563,11 @@ TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
 
 } // namespace
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -592,6 +602,37 @@ TEST_F(ShellRun, RunsTheEraseBatchFileOfDisk) {
     EXPECT_TRUE(fs::exists(drive() / "OUT.BAT"));
 }
 #endif
+
+// A COPY that cannot write all of the new file (the file size limit stands in for a full disk)
+// says so and leaves the old target whole, with nothing of its own beside it.
+TEST_F(ShellRun, CopyThatCannotWriteKeepsTheOldTarget) {
+    put("BIG.DAT", std::string(300000, 'n'));
+    put("TARGET.DAT", "old");
+    fs::path output = root_ / "output.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, 1) < 0 || chdir(drive().c_str()) != 0) _exit(127);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        execl(DOSBAT, DOSBAT, "/C", "COPY BIG.DAT TARGET.DAT", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    std::ifstream in(output, std::ios::binary);
+    std::ostringstream shown;
+    shown << in.rdbuf();
+    EXPECT_EQ(shown.str(), "Write fault\r\n        0 file(s) copied\r\n");
+    EXPECT_EQ(get("TARGET.DAT"), "old");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drive()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BIG.DAT", "TARGET.DAT"}));
+}
 
 // COPY killed at random points of its work leaves the old target or the new one, whole.
 TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# bootcheck on a terminal (tmux): the report is in colour on the program screen, the user's text
+# shown exactly as written; redirected, the same report is plain text without a colour sequence.
+set -euo pipefail
+checker=$(realpath "$1")
+expected=$(realpath "$2")
+work=$(mktemp -d)
+socket="bootcheck-$$"
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+printf '%s\r\n' '*PASS' 'ECHO 50% <b> ~65 %%x' >"$work/SIGNS.DAT"
+
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
+  "$checker SIGNS.DAT 01-10-1995; echo EXIT=\$?; sleep 60"
+for _ in $(seq 1 300); do
+  tmux -L "$socket" capture-pane -p | grep -q '^EXIT=' && break
+  sleep 0.1
+done
+screen=$(tmux -L "$socket" capture-pane -p -e)
+plain=$(tmux -L "$socket" capture-pane -p)
+echo "$plain"
+grep -q '^EXIT=1' <<<"$plain" || fail "the checker did not end with exit code 1"
+grep -qF $'\e[92m*PASS, section on' <<<"$screen" || fail "a section that is on is not bright green"
+grep -qF $'\e[93mWARNINGS' <<<"$screen" || fail "the headings are not yellow"
+grep -qF '| ECHO 50% <b> ~65 %%x' <<<"$plain" || fail "the data line is not shown as written"
+grep -qF 'ECHO 50% <b> A x' <<<"$plain" || fail "ROTAPLAN.BAT's line is not shown as it would be"
+
+(cd "$work" && "$checker" SIGNS.DAT 01-10-1995 >"$work/report" || true)
+if grep -q $'\e' "$work/report"; then fail "the redirected report holds colour sequences"; fi
+grep -qF '| ECHO 50% <b> ~65 %%x' "$work/report" || fail "the redirected report lacks the data line"
+[ "$failures" -eq 0 ] && echo "colour on the terminal, plain when redirected"
+exit $((failures > 0))
