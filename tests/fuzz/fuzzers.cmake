@@ -1,11 +1,24 @@
 # The fuzzers in the main build: built by clang in a project of their own under build/fuzz, and
 # each run in the suite for a bounded number of inputs (its seed corpus first). Where clang++ with
 # libFuzzer is missing, one test says so and is skipped; the g++ build is unaffected.
-set(fuzz_names strings print_tagged text_file)
+set(fuzz_names strings print_tagged text_file command)
+if(EXISTS ${CMAKE_SOURCE_DIR}/rotaplan/CMakeLists.txt)
+  list(APPEND fuzz_names scheduler)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/tidysweep/CMakeLists.txt)
+  list(APPEND fuzz_names cleaner)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/standins/shell/shell.h)
+  list(APPEND fuzz_names batch)
+endif()
 # Inputs per fuzzer in the suite: a second or two each (bench/fuzz runs them long).
 set(fuzz_runs_strings 6000)
 set(fuzz_runs_print_tagged 6000)
 set(fuzz_runs_text_file 2000)
+set(fuzz_runs_command 3000)
+set(fuzz_runs_scheduler 800)
+set(fuzz_runs_cleaner 1500)
+set(fuzz_runs_batch 3000)
 
 find_program(FUZZ_CLANG clang++)
 set(fuzz_ready OFF)
