@@ -51,5 +51,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The host backend draws through terminfo and sounds the speaker through ALSA.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libtinfo6 (>= 6), libasound2 (>= 1.0.16)")
+# The manual pages want a reader; DOSBox runs the DOS programs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "man-db")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox, systemd")
 include(CPack)
