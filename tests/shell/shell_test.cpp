@@ -553,6 +553,24 @@ TEST_F(ShellRun, CopyNeverWritesOutsideTheDrive) {
     EXPECT_EQ(get("mine.bak"), "keep");
 }
 
+// MD and REN make no name that DOS refuses: wildcards, redirection signs, dots alone.
+TEST_F(ShellRun, MdAndRenMakeNoNameDosRefuses) {
+    put("a.txt", "x");
+    for (const char* name : {"a*b", "x?", "\"x>y\"", "...", "."}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run({"/C", std::string("md ") + name}).output, "Unable to create directory\r\n");
+    }
+    for (const char* name : {"\"x>y\"", "...", "\"a\x01.txt\""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run({"/C", std::string("ren a.txt ") + name}).output,
+                  "Duplicate file name or file not found\r\n");
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drive()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"a.txt"});
+}
+
 // A read-only file is refused as DOS refuses it; hidden entries (dot files) are not matched.
 TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
     put("ro.bak", "x");
