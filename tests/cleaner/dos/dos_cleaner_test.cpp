@@ -101,6 +101,9 @@ TEST(DosCleaner, ExampleErasesBothDrivesAndLeavesTheBatchFiles) {
         EXPECT_EQ(fs::exists(host_path / "F.BAK"), !in_batch) << "level " << level;
     }
     EXPECT_GE(listed, 30);
+    EXPECT_NE(d_batch.find("REM LEFT OUT, A NAME A BATCH LINE CANNOT CARRY: D:\\ODD\\50?OFF.BAK"),
+              std::string::npos);
+    EXPECT_EQ(read_file(d_drive / "ODD" / "50%OFF.BAK"), "d percent");
     EXPECT_LT(listed, 40);
     EXPECT_NE(d_batch.find("REM NOT SEARCHED"), std::string::npos);
     std::string screen = read_file(c_drive / "EX.SCR");
@@ -118,9 +121,9 @@ TEST(DosCleaner, BatchFileErasingBatchFilesRunsToItsEnd) {
     // Every .BAT of D: went but the one running, and the .DOC lines after them still ran.
     std::set<std::string> d_files = files_of(d_drive);
     std::erase_if(d_files, [](const std::string& name) { return name.rfind("TREE/", 0) == 0; });
-    EXPECT_EQ(d_files,
-              (std::set<std::string>{"B.OLD", "DATA/", "DATA/LIST.DAT", "DEEP/", "DEEP/X.BAK/",
-                                     "DEEP/X.BAK/KEEP.TXT", "KEEP/", "SWEEP.BAT"}));
+    EXPECT_EQ(d_files, (std::set<std::string>{"B.OLD", "DATA/", "DATA/LIST.DAT", "DEEP/",
+                                              "DEEP/X.BAK/", "DEEP/X.BAK/KEEP.TXT", "KEEP/", "ODD/",
+                                              "ODD/50%OFF.BAK", "SWEEP.BAT"}));
     EXPECT_TRUE(fs::exists(c_drive / "HERE3.TXT"));
     EXPECT_FALSE(fs::exists(d_drive / "HERE1.TXT"));
     EXPECT_FALSE(fs::exists(d_drive / "HERE2.TXT"));

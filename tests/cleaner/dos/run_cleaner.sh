@@ -28,6 +28,11 @@ printf 'd test' > "$d/B.OLD"
 printf 'd a' > "$d/A.BAT"
 printf 'd b' > "$d/KEEP/B.BAT"
 printf 'd k' > "$d/KEEP/K.DOC"
+# Names DOS shows as they are (a percent sign: left out) or by a short name (a long name).
+mkdir -p "$d/ODD"
+printf "d percent" > "$d/ODD/50%OFF.BAK"
+printf 'd blank' > "$d/ODD/with blank.bak"
+printf 'd long' > "$d/ODD/a long name.tmp"
 # A deep tree: a file on each of 40 levels, deeper than a DOS path reaches.
 deep=$d/TREE
 for level in $(seq 1 40); do
