@@ -254,6 +254,15 @@ const ShellCase shell_cases[] = {
       {"g", ""},
       {"b.bak", absent},
       {"mine.bak", absent}}},
+    {"ForKeepsAQuotedDirectoryOneName",
+     batch({{"T.BAT", "@echo off\nfor %%f in (\"my dir\\*.bak\") do del %%f\n"},
+            {"my dir/a.bak", ""},
+            {"my", ""},
+            {"dir/a.bak", ""}}),
+     {"T.BAT"},
+     "",
+     0,
+     {{"my dir/a.bak", absent}, {"my", ""}, {"dir/a.bak", ""}}},
     {"ZeroByteInALineCutsNoName",
      batch(
          {{"T.BAT", std::string("@echo off\ndel *\0.txt\n", 21)}, {"noext", "x"}, {"a.txt", "x"}}),
@@ -542,6 +551,24 @@ TEST_F(ShellRun, CopyNeverWritesOutsideTheDrive) {
     }
     EXPECT_EQ(run({"/C", "copy link\\victim.bak mine.bak"}).output, "        1 file(s) copied\r\n");
     EXPECT_EQ(get("mine.bak"), "keep");
+}
+
+// MD and REN make no name that DOS refuses: wildcards, redirection signs, dots alone.
+TEST_F(ShellRun, MdAndRenMakeNoNameDosRefuses) {
+    put("a.txt", "x");
+    for (const char* name : {"a*b", "x?", "\"x>y\"", "...", "."}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run({"/C", std::string("md ") + name}).output, "Unable to create directory\r\n");
+    }
+    for (const char* name : {"\"x>y\"", "...", "\"a\x01.txt\""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run({"/C", std::string("ren a.txt ") + name}).output,
+                  "Duplicate file name or file not found\r\n");
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drive()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"a.txt"});
 }
 
 // A read-only file is refused as DOS refuses it; hidden entries (dot files) are not matched.
