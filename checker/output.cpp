@@ -10,6 +10,21 @@
 namespace {
 
 uint8_t on_console; // the output is the screen
+uint8_t paging;     // a full screen waits for a key before it scrolls on
+uint8_t page_lines; // lines ended since the last wait
+
+// On the screen a report longer than the screen would scroll out of view unread: after every
+// screenful but one line, a key goes on (Escape: no more waits).
+void line_ended() {
+    if (!paging || ++page_lines < screen_description.rows - 1) return;
+    page_lines = 0;
+    print_tagged("<YELLOW>-- more: a key goes on, Esc shows the rest --");
+    uint8_t key = key_read();
+    if (key == 0) key_read(); // the scan code of an extended key
+    if (key == 27) paging = 0;
+    reset_colours();
+    print_plain("\r                                                \r");
+}
 
 } // namespace
 
@@ -18,6 +33,7 @@ void start_output() {
     if (on_console) {
         detect_screen();
         use_screen_output();
+        paging = screen_description.rows > 2;
     } else {
         use_dos_output();
     }
@@ -58,6 +74,7 @@ void say_raw(const char* text, uint16_t length) {
         if (line_end) {
             char end[2] = {c, 0};
             print_plain(end);
+            if (c == '\n') line_ended();
             continue;
         }
         const char* code = nullptr;
@@ -108,6 +125,7 @@ void end_line() {
     if (on_console) {
         print_plain("\r\n");
         reset_colours();
+        line_ended();
     } else {
         dos_write_stdout("\r\n", 2);
     }

@@ -165,10 +165,14 @@ void command_for(const std::string& arguments) {
         size_t slash = name.find_last_of("\\/:");
         std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
         // A host name that holds a sign which splits words (DOS holds none) would reach the
-        // command as other names than the one found: such a name is not offered.
-        for (const std::string& found : find_names(name))
-            if (found.find_first_of(" \t,;=+\"") == std::string::npos)
-                values.push_back(directory + found);
+        // command as other names than the one found: such a name is not offered. A directory
+        // written in quotes because it holds one stays in quotes.
+        constexpr const char* splitting = " \t,;=+\"";
+        bool quote = directory.find_first_of(splitting) != std::string::npos;
+        for (const std::string& found : find_names(name)) {
+            if (found.find_first_of(splitting) != std::string::npos) continue;
+            values.push_back(quote ? "\"" + directory + found + "\"" : directory + found);
+        }
     }
     // A value is put into the command as one word; it is never read again for redirection or
     // percent signs, so nothing a file name holds can become a command of its own.

@@ -101,3 +101,30 @@ inline const ReportCase report_cases[] = {
      {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
      0},
 };
+
+// The settings a record yields, seen in the batch file a test run has DISK write.
+struct ColumnCase {
+    const char* name;
+    std::vector<std::string> records; // after column_records
+    char drive;                       // whose root gets the batch file
+    std::string header;               // the REM line DISK writes for the pattern and drive
+};
+
+inline const ColumnCase column_cases[] = {
+    {"ExtensionCutAtItsField",
+     {"*DISK C", "*PARM .BACKUPFILE"},
+     'C',
+     "REM DISK /T /B *.BACKUPFI ON C:"},
+    {"KeywordAndValueTogether", {"*DISKD", "*PARM.TMP"}, 'D', "REM DISK /T /B *.TMP ON D:"},
+    {"IndentedInSmallLetters", {"   *disk d", "\t*parm   .tmp"}, 'D', "REM DISK /T /B *.TMP ON D:"},
+    {"ThreeBlanksBeforeTheValue", {"*DISK   D", "*PARM .TMP"}, 'D', "REM DISK /T /B *.TMP ON D:"},
+    {"TildeCode", {"*DISK C", "*PARM .~66AK"}, 'C', "REM DISK /T /B *.BAK ON C:"},
+    {"DriveAfterTheEndRecord",
+     {"*END", "*DISK D", "*PARM .OLD"},
+     'D',
+     "REM DISK /T /B *.OLD ON D:"},
+};
+
+// The records every column case starts with; TOOLS names the directory of DISK.
+inline const std::vector<std::string> column_records = {"*IPUT %TOOLS%\\DISK", "*OPUT CLEANUP.BAT",
+                                                        "*TEST"};

@@ -54,39 +54,12 @@ TEST_F(Sandbox, IllegalKeywordAloneEndsAsTestRun) {
     EXPECT_EQ(screen_.attribute(7, 12), "1E"); // yellow on blue
 }
 
-// The settings a record yields, seen in the batch file a test run has DISK write.
-struct ColumnCase {
-    const char* name;
-    std::vector<std::string> records; // besides *IPUT, *OPUT and *TEST
-    char drive;                       // whose root gets the batch file
-    std::string header;               // the REM line DISK writes for the pattern and drive
-};
-
-const ColumnCase column_cases[] = {
-    {"ExtensionCutAtItsField",
-     {"*DISK C", "*PARM .BACKUPFILE"},
-     'C',
-     "REM DISK /T /B *.BACKUPFI ON C:"},
-    {"KeywordAndValueTogether", {"*DISKD", "*PARM.TMP"}, 'D', "REM DISK /T /B *.TMP ON D:"},
-    {"IndentedInSmallLetters", {"   *disk d", "\t*parm   .tmp"}, 'D', "REM DISK /T /B *.TMP ON D:"},
-    {"ThreeBlanksBeforeTheValue", {"*DISK   D", "*PARM .TMP"}, 'D', "REM DISK /T /B *.TMP ON D:"},
-    {"TildeCode", {"*DISK C", "*PARM .~66AK"}, 'C', "REM DISK /T /B *.BAK ON C:"},
-    {"DriveAfterTheEndRecord",
-     {"*END", "*DISK D", "*PARM .OLD"},
-     'D',
-     "REM DISK /T /B *.OLD ON D:"},
-};
-
-void PrintTo(const ColumnCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class Columns : public Sandbox, public ::testing::WithParamInterface<ColumnCase> {};
 
 TEST_P(Columns, BatchFileHeader) {
     const ColumnCase& c = GetParam();
     fs::create_directories(drive('D'));
-    std::vector<std::string> lines = {"*IPUT %TOOLS%\\DISK", "*OPUT CLEANUP.BAT", "*TEST"};
+    std::vector<std::string> lines = column_records;
     lines.insert(lines.end(), c.records.begin(), c.records.end());
     write_file(drive('C') / "C.CTL", records(lines));
     ProgramRun run = run_cleaner({"C.CTL"}, "CD", {"TOOLS=U:"});

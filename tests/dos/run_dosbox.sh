@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a batch file in DOSBox on a fresh drive C: and hands back what it left there.
 #
-#   run_dosbox.sh [--date YYYY-MM-DD] [--drive LETTER TREE]... BATCH RESULT_DIR FILE...
+#   run_dosbox.sh [--date YYYY-MM-DD] [--speed N] [--drive LETTER TREE]... BATCH RESULT_DIR FILE...
 #
 # The FILEs (built .COM programs, data files, directories of them) and BATCH (as RUN.BAT) are
 # copied into a new temporary directory, which DOSBox mounts as C:. DOSBox runs RUN.BAT there and
@@ -13,23 +13,29 @@
 # the user's ~/.dosbox is neither read nor created. It runs headless, with fixed cycles. DOSBox
 # 0.74 has no DATE command; --date runs it under faketime, from whose clock DOS takes its date.
 #
+# --speed N runs the machine's clock N times as fast as the host's (faketime), so that a run that
+# mostly waits for clock ticks (wipes, tunes, pauses) ends N times sooner; the emulated CPU then
+# does 30000/N cycles a millisecond, which keeps the host's work per real second as it was.
+#
 # --drive LETTER TREE gives DOS a drive made of a fresh copy of the directory TREE: C: gets the
 # tree below the FILEs; any other letter is mounted from a temporary directory of its own, whose
 # contents replace RESULT_DIR_<letter> (the letter in small) after the run.
 set -euo pipefail
 
 date=""
+speed=1
 drive_letters=()
 drive_trees=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --date) date=$2; shift 2 ;;
+    --speed) speed=$2; shift 2 ;;
     --drive) drive_letters+=("${2,,}"); drive_trees+=("$3"); shift 3 ;;
     *) break ;;
   esac
 done
 if [ $# -lt 2 ]; then
-  echo "usage: $0 [--date YYYY-MM-DD] [--drive LETTER TREE]... BATCH RESULT_DIR FILE..." >&2
+  echo "usage: $0 [--date YYYY-MM-DD] [--speed N] [--drive LETTER TREE]... BATCH RESULT_DIR FILE..." >&2
   exit 2
 fi
 batch=$1
@@ -89,7 +95,7 @@ frameskip=0
 [cpu]
 core=normal
 cputype=auto
-cycles=fixed 30000
+cycles=fixed $((30000 / speed))
 [mixer]
 nosound=true
 [midi]
@@ -123,9 +129,12 @@ exit
 CONF
 
 run=(dosbox -conf "$work/dosbox.conf")
-if [ -n "$date" ]; then
+if [ -n "$date" ] || [ "$speed" -ne 1 ]; then
   command -v faketime >/dev/null || { echo "faketime is not installed" >&2; exit 1; }
-  run=(env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$date 10:00:00" "${run[@]}")
+  clock="+0"
+  if [ -n "$date" ]; then clock="@$date 10:00:00"; fi
+  if [ "$speed" -ne 1 ]; then clock+=" x$speed"; fi
+  run=(env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$clock" "${run[@]}")
 fi
 
 status=0

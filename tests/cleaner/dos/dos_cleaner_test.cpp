@@ -180,4 +180,31 @@ INSTANTIATE_TEST_SUITE_P(Cleaner, DosReports, ::testing::ValuesIn(dos_reports())
                              return std::string(info.param.report->name);
                          });
 
+// The column cases: the pattern and drive each record gives, in the batch file DISK wrote.
+struct DosColumn {
+    int number; // n of Kn.CTL and Kn.OUT
+    const ColumnCase* column;
+};
+
+std::vector<DosColumn> dos_columns() {
+    std::vector<DosColumn> cases;
+    int n = 0;
+    for (const ColumnCase& c : column_cases)
+        cases.push_back({++n, &c});
+    return cases;
+}
+
+class DosColumns : public ::testing::TestWithParam<DosColumn> {};
+
+TEST_P(DosColumns, BatchFileHeader) {
+    const DosColumn& c = GetParam();
+    std::string batch = read_file(c_drive / ("K" + std::to_string(c.number) + ".OUT"));
+    EXPECT_NE(batch.find("\r\n" + c.column->header + "\r\n"), std::string::npos) << batch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleaner, DosColumns, ::testing::ValuesIn(dos_columns()),
+                         [](const ::testing::TestParamInfo<DosColumn>& info) {
+                             return std::string(info.param.column->name);
+                         });
+
 } // namespace

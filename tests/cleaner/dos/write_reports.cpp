@@ -1,6 +1,7 @@
-// Writes the report cases for the cleaner's DOSBox run into a directory: the control file of
-// case n as Rn.CTL and REPORTS.BAT, which runs each case and keeps its error level (Rn.LVL) and
-// its screen (Rn.SCR).
+// Writes the report and column cases for the cleaner's DOSBox run into a directory: the control
+// file of report case n as Rn.CTL and REPORTS.BAT, which runs each and keeps its error level
+// (Rn.LVL) and its screen (Rn.SCR); the control file of column case n as Kn.CTL and COLUMNS.BAT,
+// which runs each and keeps the batch file it had DISK write (Kn.OUT).
 #include "tests/cleaner/report_cases.h"
 
 #include <fstream>
@@ -28,5 +29,16 @@ int main(int argc, char** argv) {
         }
         batch << line << "\r\nCALL LEVEL.BAT " << id << ".LVL\r\nSCRDUMP " << id << ".SCR\r\n";
     }
-    return batch ? 0 : 1;
+    std::ofstream columns(dir + "/COLUMNS.BAT", std::ios::binary);
+    columns << "@ECHO OFF\r\n";
+    n = 0;
+    for (const ColumnCase& c : column_cases) {
+        std::string id = "K" + std::to_string(++n);
+        std::vector<std::string> lines = column_records;
+        lines.insert(lines.end(), c.records.begin(), c.records.end());
+        std::ofstream(dir + "/" + id + ".CTL", std::ios::binary) << records(lines);
+        columns << "TIDYSWP " << id << ".CTL\r\nCOPY " << c.drive << ":\\CLEANUP.BAT " << id
+                << ".OUT >NUL\r\n";
+    }
+    return batch && columns ? 0 : 1;
 }
