@@ -200,7 +200,7 @@ std::string replace_atomically(const std::vector<std::string>& sources, const st
         int in = open(source.c_str(), O_RDONLY);
         if (in < 0) {
             ok = false;
-            message = "File not found";
+            message = errno == ENOENT ? "File not found" : "Access denied"; // there, unreadable
             break;
         }
         char buffer[65536];

@@ -661,6 +661,37 @@ TEST_F(ShellRun, CopyThatCannotWriteKeepsTheOldTarget) {
     EXPECT_EQ(names, (std::vector<std::string>{"BIG.DAT", "TARGET.DAT"}));
 }
 
+// A source that is there but cannot be read is refused as such, and the target stays as it was.
+TEST_F(ShellRun, CopyOfAnUnreadableSourceKeepsTheTarget) {
+    put("SECRET.DAT", "hidden");
+    put("TARGET.DAT", "old");
+    fs::permissions(drive() / "SECRET.DAT", fs::perms::none);
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(drive(), fs::perms::all);
+    fs::path output = root_ / "output.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, 1) < 0 || chdir(drive().c_str()) != 0) _exit(127);
+        // The superuser reads every file: the copy runs as nobody.
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+        execl(DOSBAT, DOSBAT, "/C", "COPY SECRET.DAT TARGET.DAT", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(output, std::ios::binary);
+    std::ostringstream shown;
+    shown << in.rdbuf();
+    EXPECT_EQ(shown.str(), "Access denied\r\n        0 file(s) copied\r\n");
+    EXPECT_EQ(get("TARGET.DAT"), "old");
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(drive()))
+        entries += entry.path().filename().string()[0] == '.';
+    EXPECT_EQ(entries, 0u);
+}
+
 // COPY killed at random points of its work leaves the old target or the new one, whole.
 TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {
     std::string old_bytes(3 << 20, 'o');
