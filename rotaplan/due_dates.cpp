@@ -21,13 +21,34 @@ int16_t two_digits(const char* text) {
     return static_cast<int16_t>((text[0] - '0') * 10 + (text[1] - '0'));
 }
 
-// d, brought to two-digit month and day, reads MM?DD?YYYY and a month, day and year that a
-// DateValue holds and orders correctly.
-bool readable_date(const char* d) {
-    static const int16_t digit_places[] = {0, 1, 3, 4, 6, 7, 8, 9};
-    for (int16_t place : digit_places)
-        if (!is_digit(d[place])) return false;
-    if (is_digit(d[10])) return false; // a year of more than four digits
+// The date text is of one of the five forms: month and day of one or two digits, each followed
+// by a separator, then four year digits and no fifth. Only when month and day both have two digits
+// may the separators be other than hyphens ("01/9-1995" or "0109-1995" is none of them).
+bool date_of_a_form(const char* text) {
+    int16_t i = 0;
+    bool one_digit_part = false;
+    bool hyphens = true;
+    for (int16_t part = 0; part < 2; ++part) {
+        if (!is_digit(text[i])) return false;
+        if (text[i + 1] == '-') {
+            one_digit_part = true;
+            i = static_cast<int16_t>(i + 2);
+            continue;
+        }
+        if (!is_digit(text[i + 1]) || text[i + 2] == 0) return false;
+        if (text[i + 2] != '-') hyphens = false;
+        i = static_cast<int16_t>(i + 3);
+    }
+    if (one_digit_part && !hyphens) return false;
+    for (int16_t k = 0; k < 4; ++k)
+        if (!is_digit(text[i + k])) return false;
+    return !is_digit(text[i + 4]);
+}
+
+// d, the date text brought to two-digit month and day (MM?DD?YYYY), holds a month, day and year
+// that a DateValue holds and orders correctly.
+bool readable_date(const char* text, const char* d) {
+    if (!date_of_a_form(text)) return false;
     int16_t month = two_digits(d);
     int16_t day = two_digits(d + 3);
     int16_t year = static_cast<int16_t>(two_digits(d + 6) * 100 + two_digits(d + 8));
@@ -106,7 +127,7 @@ void check_due() {
     give_work_buffer(m);
     give_work_buffer(t);
 
-    s.date_readable = s.first_space > 0 && readable_date(d);
+    s.date_readable = s.first_space > 0 && readable_date(s.date_text, d);
     if (s.date_readable) {
         s.due_date = text_to_date(d);
         if (s.due_date <= s.today) s.section_on = 1;

@@ -348,8 +348,9 @@ Outcome dispatch(const ParsedCommand* command) {
         give_work_buffer(path);
         return found || search_path(name + 2, text, tail) ? ran : not_runnable;
     }
-    // A line without a name (blanks only) has nothing to search for.
-    if (length == 0) return not_runnable;
+    // A line of blanks has nothing to search for; a line that begins with a "/" has an empty
+    // name and arguments, and is searched like any other.
+    if (length == 0 && tail[0] == 0) return not_runnable;
     if (is_internal_command(name)) return through_interpreter(text);
     if (search_here(name, text, tail)) return ran;
     return search_path(name, text, tail) ? ran : not_runnable;

@@ -200,7 +200,7 @@ std::string replace_atomically(const std::vector<std::string>& sources, const st
         int in = open(source.c_str(), O_RDONLY);
         if (in < 0) {
             ok = false;
-            message = "File not found";
+            message = errno == ENOENT ? "File not found" : "Access denied"; // there, unreadable
             break;
         }
         char buffer[65536];
@@ -572,12 +572,21 @@ void command_cd(const std::string& arguments) {
     if (host_set_directory(name.c_str()) != dos_ok) fail("Invalid directory");
 }
 
+// Whether a new entry may have this name: no wildcard, redirection sign, quote or control
+// character, and not dots alone, as DOS refuses them.
+bool makeable_name(const std::string& name) {
+    if (name.empty() || name.find_first_not_of('.') == std::string::npos) return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || strchr("\"*?<>|", c)) return false;
+    return true;
+}
+
 void command_md(const std::string& arguments) {
     std::vector<std::string> words = parameters(arguments);
     if (words.empty()) fail("Required parameter missing");
     std::string name = unquote(words[0]);
     std::string path, real_directory;
-    if (!host_path(name, &path) || last_part(name).empty() ||
+    if (!host_path(name, &path) || !makeable_name(last_part(name)) ||
         !inside_drive(host_directory_of(path), drive_of(name), &real_directory) ||
         mkdir((real_directory + "/" + host_last_of(path)).c_str(), 0777) != 0)
         fail("Unable to create directory");
@@ -618,8 +627,7 @@ void command_ren(const std::string& arguments) {
     for (const std::string& name : names) {
         std::string target = has_wildcards(new_name) ? apply_wildcards(name, new_name) : new_name;
         std::string from, to, real_directory;
-        if (target.empty() || target.find_first_of("*?\"<>|") != std::string::npos ||
-            !host_path(directory + name, &from) ||
+        if (!makeable_name(target) || !host_path(directory + name, &from) ||
             !inside_drive(host_directory_of(from), drive, &real_directory)) {
             failed = true;
             continue;

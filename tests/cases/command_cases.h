@@ -88,6 +88,8 @@ inline constexpr CommandCase command_cases[] = {
     {"blanks_only", "   ", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"empty_line", "", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"blanks_only_path_unset", " \t ", nullptr, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"slash_without_name_is_searched", " /X", nullptr, shell_recorder, nullptr, nullptr, 0,
+     on_both},
 
     // The extensions, in their order.
     {"exe_finds_com_first", "BOTH.EXE a", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},

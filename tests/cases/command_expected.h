@@ -45,6 +45,8 @@ inline const std::map<std::string, CommandExpected>& command_expectations() {
         {"blanks_only", {unable(""), {}}},
         {"empty_line", {unable(""), {}}},
         {"blanks_only_path_unset", {unable(""), {}}},
+        // An empty name with arguments: the search runs (and finds nothing) as for any name.
+        {"slash_without_name_is_searched", {"Path not found.\r\n" + unable(" /X"), {}}},
         {"exe_finds_com_first", {shown("BOTH.COM", " a"), {}}},
         {"only_exe", {shown("ONLYEXE.EXE", ""), {}}},
         {"bat_through_interpreter", {recorded("ONLYBAT one two"), {}}},

@@ -69,7 +69,8 @@ struct EdgeCase {
 // The cases the DOS run repeats (each run there takes seconds of real clock ticks).
 inline bool runs_on_dos(const EdgeCase& c) {
     for (const char* name : {"ctrl_z_ends_the_data", "percent_and_tilde_sequences_kept",
-                             "line_feeds_alone", "long_lines_kept_whole_and_never_run_cut"})
+                             "line_feeds_alone", "long_lines_kept_whole_and_never_run_cut",
+                             "one_digit_part_with_other_separators_is_unreadable"})
         if (c.name == std::string(name)) return true;
     return false;
 }
@@ -167,6 +168,32 @@ inline const EdgeCase edge_cases[] = {
      "",
      dos_lines("*MONTHLY    02-15-1995\n"),
      {" *MONTHLY PROCESSED!"}},
+    // Each step moves on from the step before: January 31, March 3, April 3, May 3.
+    {"monthly_missed_months_step_from_each_result",
+     "1995-04-15",
+     dos_lines("*MONTHLY 01-31-1995\nECHO m\n"),
+     dos_lines("ECHO m\n"),
+     dos_lines("*MONTHLY    05-03-1995\nECHO m\n"),
+     {" *MONTHLY PROCESSED!"}},
+    {"every_period_across_the_year_end",
+     "1995-12-31",
+     dos_lines("*DAILY 12-31-1995\n*WEEKLY 12-27-1995\n*MONTHLY 12-31-1995\n*YEARLY 12-31-1995\n"),
+     "",
+     dos_lines("*DAILY    01-01-1996\n*WEEKLY    01-03-1996\n*MONTHLY    01-31-1996\n"
+               "*YEARLY    12-31-1996\n"),
+     {" *DAILY PROCESSED!", " *WEEKLY PROCESSED!", " *MONTHLY PROCESSED!", " *YEARLY PROCESSED!"}},
+    {"february_28_in_a_leap_year",
+     "1996-02-28",
+     dos_lines("*DAILY 02-28-1996\n*WEEKLY 02-21-1996\n"),
+     "",
+     dos_lines("*DAILY    02-29-1996\n*WEEKLY    03-06-1996\n"),
+     {" *DAILY PROCESSED!", " *WEEKLY PROCESSED!"}},
+    {"february_28_in_a_common_year",
+     "1995-02-28",
+     dos_lines("*DAILY 02-28-1995\n*WEEKLY 02-21-1995\n"),
+     "",
+     dos_lines("*DAILY    03-01-1995\n*WEEKLY    03-07-1995\n"),
+     {" *DAILY PROCESSED!", " *WEEKLY PROCESSED!"}},
     {"yearly_leap_day",
      "1996-02-29",
      dos_lines("*YEARLY 02-29-1996\n"),
@@ -282,6 +309,16 @@ inline const EdgeCase edge_cases[] = {
       "LINE 7: DATE NOT READABLE: 01-32-1995", "LINE 8: DATE NOT READABLE: 1/9/1995",
       "LINE 9: DATE NOT READABLE: 01-9/1995", "LINE 10: DATE NOT READABLE: tomorrow",
       "LINE 11: DATE NOT READABLE: 01-10-19950", "LINE 12: DATE NOT READABLE: 00-10-1995"}},
+    // Other separators only between two-digit parts: after a one-digit part both are hyphens.
+    {"one_digit_part_with_other_separators_is_unreadable",
+     "1995-01-10",
+     dos_lines("*DAILY 01/9-1995\nECHO a\n*DAILY 0109-1995\n*DAILY 1-09/1995\n*DAILY 01.09 1995\n"
+               "ECHO b\n"),
+     dos_lines("ECHO b\n"),
+     dos_lines("*DAILY 01/9-1995\nECHO a\n*DAILY 0109-1995\n*DAILY 1-09/1995\n"
+               "*DAILY    01-11-1995\nECHO b\n"),
+     {"LINE 1: DATE NOT READABLE: 01/9-1995", "LINE 3: DATE NOT READABLE: 0109-1995",
+      "LINE 4: DATE NOT READABLE: 1-09/1995", " *DAILY PROCESSED!"}},
     {"date_text_shown_as_written",
      "1995-01-10",
      dos_lines("*DAILY <RED>~65%%\n"),

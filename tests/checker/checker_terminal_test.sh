@@ -7,6 +7,11 @@ expected=$(realpath "$2")
 work=$(mktemp -d)
 socket="bootcheck-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+# A server being killed still answers a client for a moment: each session gets a server of its own.
+next_server() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  socket="bootcheck-$$-$1"
+}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 printf '%s\r\n' '*PASS' 'ECHO 50% <b> ~65 %%x' >"$work/SIGNS.DAT"
@@ -28,7 +33,7 @@ grep -qF 'ECHO 50% <b> A x' <<<"$plain" || fail "ROTAPLAN.BAT's line is not show
 
 # A report longer than the screen waits for a key at each screenful; Escape shows the rest.
 cp "$expected/ROTAPLAN.DAT" "$work/"
-tmux -L "$socket" kill-server
+next_server long
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
   "$checker ROTAPLAN.DAT 01-10-1995; echo EXIT=\$?; sleep 60"
 wait_for() {

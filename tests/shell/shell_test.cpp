@@ -568,6 +568,24 @@ TEST_F(ShellRun, CopyNeverWritesOutsideTheDrive) {
     EXPECT_EQ(get("mine.bak"), "keep");
 }
 
+// MD and REN make no name that DOS refuses: wildcards, redirection signs, dots alone.
+TEST_F(ShellRun, MdAndRenMakeNoNameDosRefuses) {
+    put("a.txt", "x");
+    for (const char* name : {"a*b", "x?", "\"x>y\"", "...", "."}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run({"/C", std::string("md ") + name}).output, "Unable to create directory\r\n");
+    }
+    for (const char* name : {"\"x>y\"", "...", "\"a\x01.txt\""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run({"/C", std::string("ren a.txt ") + name}).output,
+                  "Duplicate file name or file not found\r\n");
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drive()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"a.txt"});
+}
+
 // A read-only file is refused as DOS refuses it; hidden entries (dot files) are not matched.
 TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
     put("ro.bak", "x");
@@ -656,6 +674,37 @@ TEST_F(ShellRun, CopyThatCannotWriteKeepsTheOldTarget) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"BIG.DAT", "TARGET.DAT"}));
+}
+
+// A source that is there but cannot be read is refused as such, and the target stays as it was.
+TEST_F(ShellRun, CopyOfAnUnreadableSourceKeepsTheTarget) {
+    put("SECRET.DAT", "hidden");
+    put("TARGET.DAT", "old");
+    fs::permissions(drive() / "SECRET.DAT", fs::perms::none);
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(drive(), fs::perms::all);
+    fs::path output = root_ / "output.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, 1) < 0 || chdir(drive().c_str()) != 0) _exit(127);
+        // The superuser reads every file: the copy runs as nobody.
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+        execl(DOSBAT, DOSBAT, "/C", "COPY SECRET.DAT TARGET.DAT", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(output, std::ios::binary);
+    std::ostringstream shown;
+    shown << in.rdbuf();
+    EXPECT_EQ(shown.str(), "Access denied\r\n        0 file(s) copied\r\n");
+    EXPECT_EQ(get("TARGET.DAT"), "old");
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(drive()))
+        entries += entry.path().filename().string()[0] == '.';
+    EXPECT_EQ(entries, 0u);
 }
 
 // COPY killed at random points of its work leaves the old target or the new one, whole.

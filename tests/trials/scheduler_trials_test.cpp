@@ -84,12 +84,14 @@ TEST(SchedulerTrials, KilledAtAnyMomentLeavesTheOldDataFileOrTheCompleteNewOne) 
     const char* setting = std::getenv("TRIAL_KILLS");
     int kills = setting ? std::atoi(setting) : 10;
     std::mt19937 random(20240229);
+    // Every other kill falls in the last part of the run, where the closing copy is.
     std::uniform_real_distribution<double> moment(0, span * 1.1);
+    std::uniform_real_distribution<double> late(span * 0.7, span * 1.1);
     int old_seen = 0, new_seen = 0;
     for (int k = 0; k < kills; ++k) {
         RunDirectory dir;
         dir.put("ROTAPLAN.DAT", old_data);
-        double at = moment(random);
+        double at = k % 2 ? late(random) : moment(random);
         pid = start_in_group(dir);
         std::this_thread::sleep_for(std::chrono::duration<double>(at));
         kill(-pid, SIGKILL);
