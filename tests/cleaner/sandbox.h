@@ -114,14 +114,14 @@ class Sandbox : public ::testing::Test {
         return run;
     }
 
-    // Runs a command line in dosbat with the same drives, in drive C.
-    ProgramRun run_shell(const std::string& command, const std::string& drives = "CD") {
+    // Runs a command line in dosbat with the same drives, in drive C, keys as its input.
+    ProgramRun run_shell(const std::string& command, const std::string& drives = "CD",
+                         std::string keys = "") {
         std::vector<std::string> settings;
         for (char letter : drives)
             settings.push_back(std::string("DOSHOST_DRIVE_") + letter + "=" +
                                drive(letter).string());
-        std::string no_keys;
-        return run_program(DOSBAT, {"/C", command}, settings, drive('C').string(), &no_keys);
+        return run_program(DOSBAT, {"/C", command}, settings, drive('C').string(), &keys);
     }
 
     fs::path dir_;

@@ -394,6 +394,81 @@ TEST_F(InTerminal, SchedulerRunShowsItsBannersAndNothingOfTheCopy) {
               "*DAILY    01-11-1995\r\nECHO daily job\r\n*END\r\n*PASS\r\nECHO every run\r\n");
 }
 
+// The screen with its colours, from the first capture that shows the text ("" if none does soon).
+std::string coloured_screen_showing(const TmuxSession& session, const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string screen = session.screen_with_colours();
+        if (screen.find(text) != std::string::npos) return screen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+}
+
+// A row of a coloured capture without its colour changes.
+std::string plain(const std::string& row) {
+    std::string out;
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (row[i] != '\033') {
+            out += row[i];
+            continue;
+        }
+        while (i < row.size() && row[i] != 'm')
+            ++i;
+    }
+    return out;
+}
+
+// The banner box's inside at row r: the text from column 11, blanks to column 68.
+std::string banner_row(const std::string& text) {
+    return std::string(9, ' ') + "\u2551" + text + std::string(58 - text.size(), ' ') + "\u2551";
+}
+
+// Both banners in the double frame of rows 1 to 6, columns 10 to 69, yellow on blue, each line
+// from column 11 in its colours; the version line of the end banner has a trailing blank in red.
+TEST_F(InTerminal, SchedulerBannersStandInTheirPlacesAndColours) {
+    RunDirectory dir;
+    {
+        std::ofstream data(dir.file("ROTAPLAN.DAT"), std::ios::binary);
+        data << "*PASS\r\nECHO every run\r\n";
+    }
+    session->type("cd " + quoted(dir.path()) + " && DOSHOST_SOUND=off " + quoted(scheduler));
+    session->press("Enter");
+    std::vector<std::string> rows =
+        lines_of(coloured_screen_showing(*session, "Please read documentation with care!!"));
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(plain(rows[0]), std::string(9, ' ') + double_top);
+    EXPECT_NE(rows[0].find("\033[93m\033[44m" + double_top), std::string::npos) << rows[0];
+    EXPECT_EQ(plain(rows[1]), banner_row(" ROTAPLAN VERSION  1.1, DEC 31 1994"));
+    EXPECT_NE(rows[1].find("\033[92m ROTAPLAN VERSION \033[91m 1.1, DEC 31 1994\033[93m "),
+              std::string::npos)
+        << rows[1];
+    EXPECT_EQ(plain(rows[2]), banner_row(""));
+    EXPECT_EQ(plain(rows[3]), banner_row(" Please read documentation with care!!"));
+    EXPECT_NE(rows[3].find("\033[37m Please read documentation with care!!\033[93m"),
+              std::string::npos)
+        << rows[3];
+    EXPECT_EQ(plain(rows[4]), banner_row(""));
+    EXPECT_EQ(plain(rows[5]), std::string(9, ' ') + double_bottom);
+
+    rows = lines_of(coloured_screen_showing(*session, "END OF PROCESSING!!!!"));
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(plain(rows[0]), std::string(9, ' ') + double_top);
+    EXPECT_EQ(plain(rows[1]), banner_row(" ROTAPLAN VERSION  1.1, DEC 31 1994 "));
+    EXPECT_NE(rows[1].find("\033[92m ROTAPLAN VERSION \033[91m 1.1, DEC 31 1994 \033[93m "),
+              std::string::npos)
+        << rows[1];
+    EXPECT_EQ(plain(rows[2]), banner_row(" END OF PROCESSING!!!!"));
+    EXPECT_NE(rows[2].find("\033[93m\033[44m\u2551 END OF PROCESSING!!!!"), std::string::npos)
+        << rows[2];
+    EXPECT_EQ(plain(rows[3]), banner_row(""));
+    EXPECT_EQ(plain(rows[5]), std::string(9, ' ') + double_bottom);
+    // The end banner stands alone: the message box below is gone.
+    for (size_t r = 6; r < rows.size(); ++r)
+        EXPECT_EQ(plain(rows[r]).find_first_not_of(' '), std::string::npos) << "row " << r + 1;
+    ASSERT_TRUE(session->wait_for_pane("#{pane_current_command}", "sh")) << session->screen();
+}
+
 // ---- Headless -----------------------------------------------------------------------------------
 
 TEST(Headless, DrawsNothingAndDumpsTheFinalScreen) {
