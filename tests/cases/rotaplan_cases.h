@@ -66,11 +66,16 @@ struct EdgeCase {
     std::vector<std::string> log; // message-box lines expected, in order
 };
 
-// The cases the DOS run repeats (each run there takes seconds of real clock ticks).
+// The cases the DOS run repeats (each run there takes about half a second).
 inline bool runs_on_dos(const EdgeCase& c) {
-    for (const char* name : {"ctrl_z_ends_the_data", "percent_and_tilde_sequences_kept",
-                             "line_feeds_alone", "long_lines_kept_whole_and_never_run_cut",
-                             "one_digit_part_with_other_separators_is_unreadable"})
+    for (const char* name :
+         {"ctrl_z_ends_the_data", "percent_and_tilde_sequences_kept", "line_feeds_alone",
+          "long_lines_kept_whole_and_never_run_cut",
+          "one_digit_part_with_other_separators_is_unreadable", "keyword_case_and_indentation",
+          "end_with_blanks_is_keyword_tab_after_daily_is_job", "empty_lines", "path_in_a_job_line",
+          "old_line_warns_and_is_off", "more_than_six_messages",
+          "unreadable_dates_leave_the_line_and_its_section_off",
+          "date_with_one_digit_parts_and_words_becomes_old"})
         if (c.name == std::string(name)) return true;
     return false;
 }
