@@ -36,11 +36,22 @@ int16_t batch_file_missing() {
     return 0;
 }
 
-// Runs the erase batch file of a drive, which its DISK runs of this pass have just written.
-int16_t erase_drive(const char* drive) {
+// 1 when the output path names a batch file: any other name would have the runner start another
+// file (CLEANUP finds CLEANUP.BAT or CLEANUP.COM) or DISK's text as a program (CLEANUP.COM).
+int16_t output_is_batch_file() {
+    const char* name = cleaner.output_path;
+    int16_t n = string_length(name);
+    return n > 4 && name[n - 4] == '.' && name[n - 3] == 'B' && name[n - 2] == 'A' &&
+           name[n - 1] == 'T';
+}
+
+// Runs the erase batch file of a drive, which its DISK runs of this pass have just written
+// (written 0: the output of one of them could not be sent into it, so an old file may stand).
+int16_t erase_drive(const char* drive, int16_t written) {
     StringValue batch = {};
     batch_file_name(batch, drive);
-    if (cleaner.extension_count == 0 || !file_exists(batch)) return batch_file_missing();
+    if (cleaner.extension_count == 0 || !written || !output_is_batch_file() || !file_exists(batch))
+        return batch_file_missing();
     erase_command(batch, drive);
     run_command(batch, launch_execute);
     detect_screen();
@@ -117,13 +128,16 @@ int16_t cleaning_pass() {
         assign_string(drive, string_element(cleaner.drive_list, n));
         append_string(":", drive);
         select_drive(drive); // a drive that cannot be made current is cleaned as the current one
+        int16_t written = 1;
         for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
             if (!build_disk_command(n, m)) return batch_file_missing();
             run_command(string_element(cleaner.command_table, n), launch_execute);
+            if (!last_redirection_taken()) written = 0;
             detect_screen();
             show_cleaner_banner();
         }
-        if (!cleaner.test_mode && erase_drive(string_element(cleaner.drive_list, n)) >= 0) return 0;
+        if (!cleaner.test_mode && erase_drive(string_element(cleaner.drive_list, n), written) >= 0)
+            return 0;
     }
     select_drive(cleaner.start_drive);
     use_screen_output();
