@@ -510,7 +510,11 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
     std::string path = r.path();
     if (is_directory(path)) return dos_access_denied;
     mode_t mode = (attributes & attribute_read_only) ? 0444 : 0666;
-    return take_handle(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, mode), handle);
+    // DOS has no links: a file created (or emptied) is the entry itself, never what a symbolic
+    // link planted under its name points to, which may lie outside the drive.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
+    if (fd < 0 && errno == ELOOP) return dos_access_denied;
+    return take_handle(fd, handle);
 }
 
 uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
@@ -540,7 +544,11 @@ uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
     if (!r.exists) return dos_file_not_found;
     std::string path = r.path();
     if (is_directory(path)) return dos_access_denied;
-    return take_handle(open(path.c_str(), flags), handle);
+    // Reading follows a link; writing does not, for the same reason as creating.
+    if (flags != O_RDONLY) flags |= O_NOFOLLOW;
+    int fd = open(path.c_str(), flags);
+    if (fd < 0 && errno == ELOOP) return dos_access_denied;
+    return take_handle(fd, handle);
 }
 
 uint16_t dos_close_file(uint16_t handle) {

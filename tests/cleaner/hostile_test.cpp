@@ -183,4 +183,25 @@ TEST_F(Hostile, FileSwappedForDirectoryAfterTheListing) {
     EXPECT_EQ(snapshot(dir_), before);
 }
 
+// A link planted under the batch file's name, to a file outside the drive or inside it: the
+// redirection refuses to write through it, so both keep their bytes, and nothing is erased.
+TEST_F(Hostile, LinkNamedLikeTheBatchFile) {
+    for (const std::string target : {"outside", "inside"}) {
+        SCOPED_TRACE(target);
+        fs::remove_all(drive('C'));
+        fs::path victim = target == "outside" ? path("outside.txt") : drive('C') / "keep.txt";
+        write_file(victim, "precious");
+        file("old.bak", false);
+        link(victim, "CLEANUP.BAT");
+        write_file(drive('C') / "C.CTL", bak_control);
+        TreeSnapshot before = snapshot(dir_);
+        before.erase("screen.txt");
+        EXPECT_EQ(run_cleaner({"C.CTL"}, "C").exit_code, 0);
+        TreeSnapshot after = snapshot(dir_);
+        after.erase("screen.txt");
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(screen_.row(10), "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
+    }
+}
+
 } // namespace

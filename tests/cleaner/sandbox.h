@@ -36,7 +36,8 @@ inline TreeSnapshot snapshot(const fs::path& root) {
             bytes << in.rdbuf();
             what += bytes.str();
         }
-        entries[fs::relative(p, root).string()] = what;
+        // Lexically: fs::relative follows links, which would file a link under its target's name.
+        entries[p.lexically_relative(root).string()] = what;
     }
     return entries;
 }

@@ -94,6 +94,25 @@ TEST_F(HostFiles, NewFilesKeepTheirSpellingExistingOnesAreReplaced) {
     EXPECT_EQ(write_file("WHAT?.TXT", "x"), dos_path_not_found);
 }
 
+// A link planted under a file's name is never written through: the file it points to, maybe out
+// of the drive, keeps its bytes; reading through a link still works.
+TEST_F(HostFiles, NothingIsCreatedOrWrittenThroughALink) {
+    put("outside.txt", "precious");
+    std::filesystem::create_directory(path("Drive"));
+    map_drive('E', path("Drive"));
+    host_reset_drives();
+    std::filesystem::create_symlink(path("outside.txt"), path("Drive/LINK.BAT"));
+    std::filesystem::create_symlink(path("nowhere.txt"), path("Drive/DANGLING.BAT"));
+    EXPECT_EQ(write_file("E:\\LINK.BAT", "x"), dos_access_denied);
+    EXPECT_EQ(write_file("E:\\DANGLING.BAT", "x"), dos_access_denied);
+    uint16_t handle = 0;
+    EXPECT_EQ(dos_open_file("E:\\LINK.BAT", access_write, &handle), dos_access_denied);
+    EXPECT_EQ(dos_open_file("E:\\LINK.BAT", access_both, &handle), dos_access_denied);
+    EXPECT_EQ(get("outside.txt"), "precious");
+    EXPECT_FALSE(exists("nowhere.txt"));
+    EXPECT_EQ(read_all("E:\\LINK.BAT"), "precious");
+}
+
 TEST_F(HostFiles, NullDeviceInAnyDirectoryAndSpelling) {
     std::filesystem::create_directory(path("dir"));
     const char* names[] = {"NUL", "nul", "NUL:", "Nul.Txt", "DIR\\NUL", "C:\\dir\\nul:"};
