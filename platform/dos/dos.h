@@ -74,5 +74,18 @@ inline uint32_t interrupt_vector(uint8_t number) {
     return static_cast<uint32_t>(segment) << 16 | offset;
 }
 
+// Points an interrupt vector at a far address (segment high, offset low) (int 21h 25h).
+inline void set_interrupt_vector(uint8_t number, uint32_t handler) {
+    uint16_t ax;
+    asm volatile("pushw %%ds\n\t"
+                 "movw %w2, %%ds\n\t"
+                 "int $0x21\n\t"
+                 "popw %%ds"
+                 : "=a"(ax)
+                 : "0"(static_cast<uint16_t>(0x2500 | number)),
+                   "r"(static_cast<uint16_t>(handler >> 16)), "d"(static_cast<uint16_t>(handler))
+                 : "memory", "cc");
+}
+
 // Sets up the heap between the end of .bss and the bottom of the stack.
 void dos_start_heap();

@@ -49,8 +49,14 @@ class TmuxSession {
         socket_ = prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(salt) + "-" +
                   std::to_string(++count);
         tmux("-f /dev/null new-session -d -x 80 -y 25 -s test " + quoted(command));
+        socket_path_ = pane("#{socket_path}");
+        if (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
     }
-    ~TmuxSession() { tmux("kill-server"); }
+    // The server goes, and its socket file with it: tmux leaves that behind.
+    ~TmuxSession() {
+        tmux("kill-server");
+        if (!socket_path_.empty()) unlink(socket_path_.c_str());
+    }
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -95,4 +101,5 @@ class TmuxSession {
 
   private:
     std::string socket_;
+    std::string socket_path_;
 };
