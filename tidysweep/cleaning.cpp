@@ -45,12 +45,28 @@ int16_t output_is_batch_file() {
            name[n - 1] == 'T';
 }
 
+// 1 when the runner's search for the batch file (its own name without the extension, then with
+// .COM and .EXE, before .BAT) would start some other file of that name in its directory.
+int16_t batch_file_shadowed(const char* batch) {
+    StringValue other = {};
+    int16_t stem = static_cast<int16_t>(string_length(batch) - 4);
+    const char* const extensions[] = {"", ".COM", ".EXE"};
+    for (const char* extension : extensions) {
+        copy_bytes(other, batch, static_cast<uint16_t>(stem));
+        other[stem] = 0;
+        append_string(extension, other);
+        if (file_exists(other)) return 1;
+    }
+    return 0;
+}
+
 // Runs the erase batch file of a drive, which its DISK runs of this pass have just written
 // (written 0: the output of one of them could not be sent into it, so an old file may stand).
 int16_t erase_drive(const char* drive, int16_t written) {
     StringValue batch = {};
     batch_file_name(batch, drive);
-    if (cleaner.extension_count == 0 || !written || !output_is_batch_file() || !file_exists(batch))
+    if (cleaner.extension_count == 0 || !written || !output_is_batch_file() ||
+        !file_exists(batch) || batch_file_shadowed(batch))
         return batch_file_missing();
     erase_command(batch, drive);
     run_command(batch, launch_execute);
