@@ -73,6 +73,8 @@ TEST(DosCleaner, TestRunWritesBatchFilesErasesNothingAndShowsItsBanner) {
     EXPECT_EQ(screen_row(screen, 7),
               "         | NO FILESDELETED: TESTMODE!!!!" + std::string(28, ' ') + "|");
     EXPECT_TRUE(fs::exists(c_drive / "HERE1.TXT")) << "the starting drive C: is current again";
+    // Run by hand after A.OLD became a directory, its line empties no directory.
+    EXPECT_TRUE(fs::exists(c_drive / "A.OLD" / "IN.TXT"));
 }
 
 TEST(DosCleaner, ExampleErasesBothDrivesAndLeavesTheBatchFiles) {

@@ -23,3 +23,8 @@ COPY D:\CLEANUP.BAT EXD.CPY >NUL
 TIDYSWP BAT.CTL
 CALL LEVEL.BAT BAT.LVL
 ECHO X>HERE3.TXT
+REM The test run's batch file run by hand after its A.OLD became a directory: it stays whole.
+DEL A.OLD
+MD A.OLD
+ECHO X>A.OLD\IN.TXT
+CALL C:\TESTRUN.BAT ERASE >NUL
