@@ -37,10 +37,13 @@ int16_t batch_file_missing() {
 }
 
 // 1 when the output path names a batch file: any other name would have the runner start another
-// file (CLEANUP finds CLEANUP.BAT or CLEANUP.COM) or DISK's text as a program (CLEANUP.COM).
+// file (CLEANUP finds CLEANUP.BAT or CLEANUP.COM) or DISK's text as a program (CLEANUP.COM), and
+// a blank would end the program's name there (MY CLEAN.BAT starts MY.BAT).
 int16_t output_is_batch_file() {
     const char* name = cleaner.output_path;
     int16_t n = string_length(name);
+    for (int16_t i = 0; i < n; ++i)
+        if (name[i] == ' ' || name[i] == '\t') return 0;
     return n > 4 && name[n - 4] == '.' && name[n - 3] == 'B' && name[n - 2] == 'A' &&
            name[n - 1] == 'T';
 }

@@ -138,6 +138,8 @@ const OldBatchCase old_batch_cases[] = {
      "CLEANUP.COM"},
     {"OldBatchFileCannotBeReplaced",
      "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "CLEANUP.BAT", true},
+    {"OutputWithABlankStartsAnother",
+     "*IPUT U:\\DISK\r\n*OPUT MY CLEAN.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "MY.BAT"},
     // The runner tries the name as written (without its extension), .COM and .EXE before .BAT.
     {"ProgramOfTheSameNameWouldRunInstead",
      "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "CLEANUP", false, true},
