@@ -63,13 +63,23 @@ int16_t batch_file_shadowed(const char* batch) {
     return 0;
 }
 
+} // namespace
+
+int16_t batch_file_runnable(const char* drive) {
+    StringValue batch = {};
+    batch_file_name(batch, drive);
+    return output_is_batch_file() && !batch_file_shadowed(batch);
+}
+
+namespace {
+
 // Runs the erase batch file of a drive, which its DISK runs of this pass have just written
 // (written 0: the output of one of them could not be sent into it, so an old file may stand).
 int16_t erase_drive(const char* drive, int16_t written) {
     StringValue batch = {};
     batch_file_name(batch, drive);
-    if (cleaner.extension_count == 0 || !written || !output_is_batch_file() ||
-        !file_exists(batch) || batch_file_shadowed(batch))
+    if (cleaner.extension_count == 0 || !written || !file_exists(batch) ||
+        !batch_file_runnable(drive))
         return batch_file_missing();
     erase_command(batch, drive);
     run_command(batch, launch_execute);
