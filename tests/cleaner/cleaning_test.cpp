@@ -114,6 +114,7 @@ struct OldBatchCase {
     std::string control;
     std::string old_batch; // name of a batch file left in C:\ by an earlier run
     bool locked = false;   // the old file cannot be replaced (read-only; immutable for root)
+    bool program = false;  // the old file is a host program (a script) that erases the victim
 };
 
 const std::string long_input = "U:" + [] {
@@ -137,6 +138,14 @@ const OldBatchCase old_batch_cases[] = {
      "CLEANUP.COM"},
     {"OldBatchFileCannotBeReplaced",
      "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "CLEANUP.BAT", true},
+    {"OutputWithABlankStartsAnother",
+     "*IPUT U:\\DISK\r\n*OPUT MY CLEAN.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "MY.BAT"},
+    // The runner tries the name as written (without its extension), .COM and .EXE before .BAT.
+    {"ProgramOfTheSameNameWouldRunInstead",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "CLEANUP", false, true},
+    {"ComFileOfTheSameNameWouldRunInstead",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "CLEANUP.COM", false,
+     true},
 };
 
 void PrintTo(const OldBatchCase& c, std::ostream* os) {
@@ -149,6 +158,10 @@ TEST_P(OldBatchFile, IsNeverRun) {
     const OldBatchCase& c = GetParam();
     write_file(drive('C') / "C.CTL", c.control);
     write_file(drive('C') / c.old_batch, "IF \"%1\"==\"ERASE\" DEL C:\\VICTIM.TXT\r\n");
+    if (c.program) {
+        write_file(drive('C') / c.old_batch, "#!/bin/sh\nrm -f VICTIM.TXT\n");
+        chmod((drive('C') / c.old_batch).c_str(), 0755);
+    }
     write_file(drive('C') / "VICTIM.TXT", "still here");
     write_file(drive('C') / "OLD.BAK", "old");
     std::string old_path = (drive('C') / c.old_batch).string();
