@@ -241,6 +241,8 @@ TEST_F(TextFiles, ReadingAfterAnotherRecordRewroteTheFileGivesTheNewBytes) {
     EXPECT_EQ(at_end_of_file(&reader), 0);
     ASSERT_EQ(read_line(line, &reader), 1);
     EXPECT_STREQ(line, "FGHIJ");
+    close_text_file(&writer);
+    close_text_file(&reader);
 }
 
 TEST_F(TextFiles, ModeTextWithoutWROrPlusCreatesAFileThatCannotBeWritten) {
