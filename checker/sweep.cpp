@@ -99,6 +99,17 @@ int16_t show_commands(const char* start) {
             end_line();
             return 0;
         }
+        if (!batch_file_runnable(drive)) {
+            say("<RED>  the erase command would not start the batch file DISK writes (a name");
+            end_line();
+            say("<RED>  without .BAT or with a blank, or a program of its name beside it): the");
+            end_line();
+            say("<RED>  cleaner would stop with");
+            end_line();
+            say("<RED>  YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
+            end_line();
+            return 0;
+        }
         StringValue line = {};
         erase_command(line, drive);
         say("  ");

@@ -98,14 +98,25 @@ void number_text(char* destination, uint32_t n) {
     destination[count] = 0;
 }
 
+// The two texts are the same, byte for byte.
+bool same_bytes(const char* a, const char* b) {
+    int16_t i = 0;
+    while (a[i] != 0 && a[i] == b[i])
+        ++i;
+    return a[i] == b[i];
+}
+
 // The job line would be cut: on the data line itself, or by the expansion of its sequences.
 int16_t job_line_cut() {
     if (!line_read_whole()) return 1;
     char* expanded = take_work_buffer();
     char* trimmed = scheduler.raw_line + leading_blanks();
     int16_t length = expand_text(1, expanded, trimmed);
+    // A variable's value is cut to what a line holds inside the expansion: an expanded line that
+    // fills the whole line may have lost its end.
+    bool changed = !same_bytes(expanded, trimmed);
     give_work_buffer(expanded);
-    return length > copy_limit ? 2 : 0;
+    return length > copy_limit || (changed && length == copy_limit) ? 2 : 0;
 }
 
 } // namespace

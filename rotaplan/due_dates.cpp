@@ -87,7 +87,7 @@ void skip_whole_strides() {
     if (period == 0) return;
     for (;;) {
         DateValue far = add_days(s.due_date, static_cast<int16_t>(period * 64));
-        if (far > s.today) return;
+        if (far <= s.due_date || far > s.today) return; // past 2107 the single steps see to it
         s.due_date = far;
     }
 }
@@ -147,9 +147,15 @@ void advance_date() {
         return;
     }
     skip_whole_strides();
-    do
-        s.due_date = one_period_on(s.due_date);
-    while (s.due_date <= s.today);
+    do {
+        DateValue next = one_period_on(s.due_date);
+        if (next <= s.due_date) {
+            // Beyond 12-31-2107 a date wraps below every other and the steps would never end.
+            add_line_message("<RED>LINE ", s.line_number, ": NEXT DATE AFTER 2107: LINE KEPT");
+            return;
+        }
+        s.due_date = next;
+    } while (s.due_date <= s.today);
     char date[11];
     date_to_text(date, s.due_date);
     assign_string(s.current_line, s.keyword);

@@ -36,11 +36,51 @@ int16_t batch_file_missing() {
     return 0;
 }
 
-// Runs the erase batch file of a drive, which its DISK runs of this pass have just written.
-int16_t erase_drive(const char* drive) {
+// 1 when the output path names a batch file: any other name would have the runner start another
+// file (CLEANUP finds CLEANUP.BAT or CLEANUP.COM) or DISK's text as a program (CLEANUP.COM), and
+// a blank would end the program's name there (MY CLEAN.BAT starts MY.BAT).
+int16_t output_is_batch_file() {
+    const char* name = cleaner.output_path;
+    int16_t n = string_length(name);
+    for (int16_t i = 0; i < n; ++i)
+        if (name[i] == ' ' || name[i] == '\t') return 0;
+    return n > 4 && name[n - 4] == '.' && name[n - 3] == 'B' && name[n - 2] == 'A' &&
+           name[n - 1] == 'T';
+}
+
+// 1 when the runner's search for the batch file (its own name without the extension, then with
+// .COM and .EXE, before .BAT) would start some other file of that name in its directory.
+int16_t batch_file_shadowed(const char* batch) {
+    StringValue other = {};
+    int16_t stem = static_cast<int16_t>(string_length(batch) - 4);
+    const char* const extensions[] = {"", ".COM", ".EXE"};
+    for (const char* extension : extensions) {
+        copy_bytes(other, batch, static_cast<uint16_t>(stem));
+        other[stem] = 0;
+        append_string(extension, other);
+        if (file_exists(other)) return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int16_t batch_file_runnable(const char* drive) {
     StringValue batch = {};
     batch_file_name(batch, drive);
-    if (cleaner.extension_count == 0 || !file_exists(batch)) return batch_file_missing();
+    return output_is_batch_file() && !batch_file_shadowed(batch);
+}
+
+namespace {
+
+// Runs the erase batch file of a drive, which its DISK runs of this pass have just written
+// (written 0: the output of one of them could not be sent into it, so an old file may stand).
+int16_t erase_drive(const char* drive, int16_t written) {
+    StringValue batch = {};
+    batch_file_name(batch, drive);
+    if (cleaner.extension_count == 0 || !written || !file_exists(batch) ||
+        !batch_file_runnable(drive))
+        return batch_file_missing();
     erase_command(batch, drive);
     run_command(batch, launch_execute);
     detect_screen();
@@ -117,13 +157,16 @@ int16_t cleaning_pass() {
         assign_string(drive, string_element(cleaner.drive_list, n));
         append_string(":", drive);
         select_drive(drive); // a drive that cannot be made current is cleaned as the current one
+        int16_t written = 1;
         for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
             if (!build_disk_command(n, m)) return batch_file_missing();
             run_command(string_element(cleaner.command_table, n), launch_execute);
+            if (!last_redirection_taken()) written = 0;
             detect_screen();
             show_cleaner_banner();
         }
-        if (!cleaner.test_mode && erase_drive(string_element(cleaner.drive_list, n)) >= 0) return 0;
+        if (!cleaner.test_mode && erase_drive(string_element(cleaner.drive_list, n), written) >= 0)
+            return 0;
     }
     select_drive(cleaner.start_drive);
     use_screen_output();

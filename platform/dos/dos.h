@@ -18,6 +18,26 @@ inline uint16_t dos_result(bool carry, uint16_t ax) {
     return carry ? ax : 0;
 }
 
+// The disk transfer area of a directory search (int 21h 4Eh, 4Fh), as DOS fills it.
+struct DosSearchArea {
+    uint8_t reserved[21]; // DOS's own state of the search
+    uint8_t attributes;   // attribute bits of the entry found
+    uint16_t time;        // time of last writing
+    uint16_t date;        // date of last writing
+    uint32_t size;        // size in bytes
+    char name[13];        // "NAME.EXT" and a zero byte
+} __attribute__((packed));
+static_assert(sizeof(DosSearchArea) == 43);
+
+// Makes area the disk transfer area that the next directory searches fill (int 21h 1Ah).
+inline void set_transfer_area(DosSearchArea* area) {
+    uint16_t ax;
+    asm volatile("int $0x21"
+                 : "=a"(ax)
+                 : "0"(static_cast<uint16_t>(0x1A00)), "d"(near_offset(area))
+                 : "memory", "cc");
+}
+
 // A byte outside the program's segment, read through FS.
 inline uint8_t far_byte(uint16_t segment, uint16_t offset) {
     uint8_t value;
@@ -52,6 +72,19 @@ inline uint32_t interrupt_vector(uint8_t number) {
                  : "a"(static_cast<uint16_t>(0x3500 | number))
                  : "memory", "cc");
     return static_cast<uint32_t>(segment) << 16 | offset;
+}
+
+// Points an interrupt vector at a far address (segment high, offset low) (int 21h 25h).
+inline void set_interrupt_vector(uint8_t number, uint32_t handler) {
+    uint16_t ax;
+    asm volatile("pushw %%ds\n\t"
+                 "movw %w2, %%ds\n\t"
+                 "int $0x21\n\t"
+                 "popw %%ds"
+                 : "=a"(ax)
+                 : "0"(static_cast<uint16_t>(0x2500 | number)),
+                   "r"(static_cast<uint16_t>(handler >> 16)), "d"(static_cast<uint16_t>(handler))
+                 : "memory", "cc");
 }
 
 // Sets up the heap between the end of .bss and the bottom of the stack.

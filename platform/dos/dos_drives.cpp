@@ -51,15 +51,7 @@ uint32_t dos_get_critical_handler() {
 }
 
 void dos_set_critical_handler(uint32_t handler) {
-    uint16_t ax;
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w2, %%ds\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds"
-                 : "=a"(ax)
-                 : "0"(static_cast<uint16_t>(0x2524)), "r"(static_cast<uint16_t>(handler >> 16)),
-                   "d"(static_cast<uint16_t>(handler))
-                 : "memory", "cc");
+    set_interrupt_vector(0x24, handler);
 }
 
 uint32_t dos_ignoring_critical_handler() {

@@ -4,18 +4,8 @@
 
 namespace {
 
-// The disk transfer area of the directory searches (int 21h 1Ah), as DOS fills it.
-struct SearchArea {
-    uint8_t reserved[21]; // DOS's own state of the search
-    uint8_t attributes;   // attribute bits of the entry found
-    uint16_t time;        // time of last writing
-    uint16_t date;        // date of last writing
-    uint32_t size;        // size in bytes
-    char name[13];        // "NAME.EXT" and a zero byte
-} __attribute__((packed));
-static_assert(sizeof(SearchArea) == 43);
-
-SearchArea search_area;
+// The disk transfer area of the directory searches.
+DosSearchArea search_area;
 
 // The parameter block of int 21h 4B00h: environment and far addresses of tail and FCBs.
 struct ExecBlock {
@@ -36,14 +26,6 @@ struct FileControlBlock {
 // The stack of the program while a child runs: DOS 2 loses SS:SP across int 21h 4Bh.
 [[gnu::used]] uint32_t exec_stack_pointer asm("dos_exec_stack_pointer");
 [[gnu::used]] uint16_t exec_stack_segment asm("dos_exec_stack_segment");
-
-void set_search_area() {
-    uint16_t ax;
-    asm volatile("int $0x21"
-                 : "=a"(ax)
-                 : "0"(static_cast<uint16_t>(0x1A00)), "d"(near_offset(&search_area))
-                 : "memory", "cc");
-}
 
 void take_found_file(DosFoundFile* found) {
     found->attributes = search_area.attributes;
@@ -149,7 +131,7 @@ uint16_t dos_seek_file(uint16_t handle, uint8_t origin, int32_t offset, uint32_t
 }
 
 uint16_t dos_find_first(const char* pattern, uint8_t attributes, DosFoundFile* found) {
-    set_search_area();
+    set_transfer_area(&search_area);
     uint16_t ax;
     bool carry;
     asm volatile("int $0x21"
@@ -162,7 +144,7 @@ uint16_t dos_find_first(const char* pattern, uint8_t attributes, DosFoundFile* f
 }
 
 uint16_t dos_find_next(DosFoundFile* found) {
-    set_search_area();
+    set_transfer_area(&search_area);
     uint16_t ax;
     bool carry;
     asm volatile("int $0x21"

@@ -10,12 +10,7 @@ constexpr uint16_t pattern_room = 88;
 
 // A listing's state as DOS keeps it.
 struct DosListing {
-    uint8_t reserved[21];       // DOS's own state of the search
-    uint8_t attributes;         // attribute bits of the entry found
-    uint16_t time;              // time of last writing
-    uint16_t date;              // date of last writing
-    uint32_t size;              // size in bytes
-    char name[13];              // "NAME.EXT" and a zero byte
+    DosSearchArea found;        // its transfer area: the search and the entry found
     char pattern[pattern_room]; // the directory with "\*.*", drive first
 } __attribute__((packed));
 static_assert(sizeof(DosListing) <= sizeof(DosDirectoryListing::state));
@@ -24,29 +19,22 @@ DosListing* state_of(DosDirectoryListing* listing) {
     return reinterpret_cast<DosListing*>(listing->state);
 }
 
-void set_transfer_area(DosListing* state) {
-    uint16_t ax;
-    asm volatile("int $0x21"
-                 : "=a"(ax)
-                 : "0"(static_cast<uint16_t>(0x1A00)), "d"(near_offset(state))
-                 : "memory", "cc");
-}
-
 // Fills the entry from the transfer area; 0 for "." and "..", which a listing leaves out.
 int take_entry(const DosListing* state, DosDirectoryEntry* entry) {
-    if (state->name[0] == '.') return 0;
-    entry->kind = (state->attributes & attribute_directory) ? entry_directory : entry_file;
+    const DosSearchArea& found = state->found;
+    if (found.name[0] == '.') return 0;
+    entry->kind = (found.attributes & attribute_directory) ? entry_directory : entry_file;
     entry->attributes = static_cast<uint8_t>(
-        state->attributes & (attribute_read_only | attribute_hidden | attribute_system));
+        found.attributes & (attribute_read_only | attribute_hidden | attribute_system));
     uint16_t i = 0;
-    for (; i < sizeof state->name - 1 && state->name[i]; ++i)
-        entry->name[i] = state->name[i];
+    for (; i < sizeof found.name - 1 && found.name[i]; ++i)
+        entry->name[i] = found.name[i];
     entry->name[i] = 0;
     return 1;
 }
 
 uint16_t find(DosListing* state, uint16_t function) {
-    set_transfer_area(state);
+    set_transfer_area(&state->found);
     uint16_t ax;
     bool carry;
     asm volatile("int $0x21"

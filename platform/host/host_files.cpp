@@ -6,6 +6,9 @@
 // a new file keeps the spelling it was created with. Names are resolved component by component
 // under the drive's root, and ".." at the root stays there, so no DOS name reaches above a drive.
 // DOS handles are host file descriptors; only descriptors handed out here (and 0 to 2) are valid.
+// A file opened for reading only is read through a buffer of its own: a program that reads a line
+// at a time, seeking back to where each line ended, costs one host read per buffer, not several
+// per line. A write through any handle to the same file empties the buffer.
 #include "platform/host/host.h"
 #include "platform/platform.h"
 
@@ -14,6 +17,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -46,6 +50,29 @@ bool drives_loaded = false;
 uint8_t current_drive = 2;
 
 bool handle_known[handle_limit] = {true, true, true};
+
+constexpr uint32_t read_cache_size = 64 * 1024;
+
+// The host file behind a handle, known for regular files opened or created here.
+struct HandleFile {
+    bool known;
+    dev_t device;
+    ino_t inode;
+};
+
+// The buffer of a handle opened for reading only: the file pointer lives here, not in the host.
+struct ReadCache {
+    bool on;
+    uint64_t position; // the handle's file pointer
+    uint64_t start;    // offset in the file of the first byte held
+    uint32_t held;     // bytes held from start on
+    std::unique_ptr<char[]> bytes;
+};
+
+HandleFile handle_files[handle_limit];
+ReadCache read_caches[handle_limit];
+uint8_t cached_list[handle_limit]; // the handles that have a buffer, in no order
+int cached_handles = 0;
 
 // The directory search begun by dos_find_first.
 std::vector<DosFoundFile> search_results;
@@ -291,14 +318,17 @@ bool valid_handle(uint16_t handle) {
     return handle < handle_limit && handle_known[handle];
 }
 
+void track_handle(uint16_t handle, bool read_only);
+
 // Hands out a host descriptor as a DOS handle.
-uint16_t take_handle(int fd, uint16_t* handle) {
+uint16_t take_handle(int fd, uint16_t* handle, bool read_only = false) {
     if (fd < 0) return error_of(errno);
     if (fd >= handle_limit) {
         close(fd);
         return dos_too_many_files;
     }
     handle_known[fd] = true;
+    track_handle(static_cast<uint16_t>(fd), read_only);
     *handle = static_cast<uint16_t>(fd);
     return dos_ok;
 }
@@ -407,6 +437,94 @@ uint16_t copy_out(const std::string& text, char* out, uint16_t room) {
     return dos_ok;
 }
 
+// Stops buffering a handle; with sync the host file pointer is put where the handle's is.
+void stop_read_cache(uint16_t handle, bool sync) {
+    ReadCache& cache = read_caches[handle];
+    if (!cache.on) return;
+    if (sync) lseek(handle, static_cast<off_t>(cache.position), SEEK_SET);
+    cache.on = false;
+    cache.held = 0;
+    for (int i = 0; i < cached_handles; ++i) {
+        if (cached_list[i] != handle) continue;
+        cached_list[i] = cached_list[--cached_handles];
+        break;
+    }
+}
+
+// Notes the host file of a new handle; a regular file opened for reading only gets a buffer.
+void track_handle(uint16_t handle, bool read_only) {
+    stop_read_cache(handle, false);
+    struct stat st;
+    HandleFile& file = handle_files[handle];
+    file.known = fstat(handle, &st) == 0 && S_ISREG(st.st_mode);
+    if (!file.known) return;
+    file.device = st.st_dev;
+    file.inode = st.st_ino;
+    if (!read_only) return;
+    ReadCache& cache = read_caches[handle];
+    if (!cache.bytes) cache.bytes.reset(new char[read_cache_size]);
+    off_t here = lseek(handle, 0, SEEK_CUR);
+    cache.on = true;
+    cache.position = here > 0 ? static_cast<uint64_t>(here) : 0;
+    cache.start = 0;
+    cache.held = 0;
+    cached_list[cached_handles++] = static_cast<uint8_t>(handle);
+}
+
+void forget_handle(uint16_t handle) {
+    stop_read_cache(handle, false);
+    handle_files[handle].known = false;
+}
+
+// A file changed through one handle: the buffers of the others on it no longer hold its bytes.
+void file_changed(uint16_t handle) {
+    if (cached_handles == 0 || !handle_files[handle].known) return;
+    const HandleFile& changed = handle_files[handle];
+    for (int i = 0; i < cached_handles; ++i) {
+        uint8_t h = cached_list[i];
+        ReadCache& cache = read_caches[h];
+        if (h != handle && handle_files[h].known && handle_files[h].device == changed.device &&
+            handle_files[h].inode == changed.inode)
+            cache.held = 0;
+    }
+}
+
+// A read through a handle's buffer, refilled by one host read where the bytes asked lie outside.
+uint16_t cached_read(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+    ReadCache& cache = read_caches[handle];
+    uint64_t here = cache.position;
+    if (reads_limited) {
+        if (here >= readable_end) return dos_read_fault;
+        if (here + count > readable_end) count = static_cast<uint16_t>(readable_end - here);
+    }
+    char* out = static_cast<char*>(buffer);
+    uint16_t got = 0;
+    while (got < count) {
+        if (here < cache.start || here >= cache.start + cache.held) {
+            ssize_t n;
+            do {
+                n = pread(handle, cache.bytes.get(), read_cache_size, static_cast<off_t>(here));
+            } while (n < 0 && errno == EINTR);
+            if (n < 0) {
+                cache.held = 0;
+                if (got == 0) return error_of(errno);
+                break;
+            }
+            cache.start = here;
+            cache.held = static_cast<uint32_t>(n);
+            if (n == 0) break;
+        }
+        uint64_t left = cache.start + cache.held - here;
+        uint16_t take = static_cast<uint16_t>(std::min<uint64_t>(left, count - got));
+        memcpy(out + got, cache.bytes.get() + (here - cache.start), take);
+        got = static_cast<uint16_t>(got + take);
+        here += take;
+    }
+    cache.position = here;
+    *done = got;
+    return dos_ok;
+}
+
 } // namespace
 
 // ---- Seams of the stand-in ----------------------------------------------------------------------
@@ -510,7 +628,13 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
     std::string path = r.path();
     if (is_directory(path)) return dos_access_denied;
     mode_t mode = (attributes & attribute_read_only) ? 0444 : 0666;
-    return take_handle(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, mode), handle);
+    // DOS has no links: a file created (or emptied) is the entry itself, never what a symbolic
+    // link planted under its name points to, which may lie outside the drive.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
+    if (fd < 0 && errno == ELOOP) return dos_access_denied;
+    uint16_t error = take_handle(fd, handle);
+    if (error == dos_ok) file_changed(*handle); // emptied
+    return error;
 }
 
 uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
@@ -540,12 +664,17 @@ uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
     if (!r.exists) return dos_file_not_found;
     std::string path = r.path();
     if (is_directory(path)) return dos_access_denied;
-    return take_handle(open(path.c_str(), flags), handle);
+    // Reading follows a link; writing does not, for the same reason as creating.
+    if (flags != O_RDONLY) flags |= O_NOFOLLOW;
+    int fd = open(path.c_str(), flags);
+    if (fd < 0 && errno == ELOOP) return dos_access_denied;
+    return take_handle(fd, handle, flags == O_RDONLY);
 }
 
 uint16_t dos_close_file(uint16_t handle) {
     if (!valid_handle(handle)) return dos_invalid_handle;
     handle_known[handle] = false;
+    forget_handle(handle);
     close(handle);
     return dos_ok;
 }
@@ -553,6 +682,7 @@ uint16_t dos_close_file(uint16_t handle) {
 uint16_t dos_read_file(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
     *done = 0;
     if (!valid_handle(handle)) return dos_invalid_handle;
+    if (read_caches[handle].on) return cached_read(handle, buffer, count, done);
     if (reads_limited && is_regular(handle)) {
         off_t here = lseek(handle, 0, SEEK_CUR);
         if (here >= 0 && static_cast<uint64_t>(here) >= readable_end) return dos_read_fault;
@@ -578,6 +708,7 @@ uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uin
         if (!regular) return dos_ok;
         off_t here = lseek(handle, 0, SEEK_CUR);
         if (here < 0 || ftruncate(handle, here) != 0) return error_of(errno);
+        file_changed(handle);
         return dos_ok;
     }
     uint16_t allowed = count;
@@ -596,6 +727,7 @@ uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uin
         written = static_cast<uint16_t>(written + n);
     }
     if (regular && room_limited) room_left -= written;
+    if (written > 0) file_changed(handle);
     *done = written;
     return dos_ok;
 }
@@ -616,7 +748,17 @@ uint16_t dos_seek_file(uint16_t handle, uint8_t origin, int32_t offset, uint32_t
     default:
         return dos_invalid_function;
     }
+    ReadCache& cache = read_caches[handle];
+    if (cache.on && whence != SEEK_END) {
+        // Only the handle's own file pointer moves; the host is asked when bytes are read.
+        int64_t at = (whence == SEEK_CUR ? static_cast<int64_t>(cache.position) : 0) + offset;
+        if (at < 0) return dos_invalid_function;
+        cache.position = static_cast<uint64_t>(at);
+        if (position) *position = at > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(at);
+        return dos_ok;
+    }
     off_t at = lseek(handle, offset, whence);
+    if (cache.on && at >= 0) cache.position = static_cast<uint64_t>(at);
     if (at < 0 && errno == ESPIPE) at = 0; // a device or pipe stays where it is, as on DOS
     if (at < 0) return dos_invalid_function;
     if (position) *position = at > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(at);
@@ -669,14 +811,18 @@ uint16_t dos_find_next(DosFoundFile* found) {
 
 uint16_t dos_duplicate_handle(uint16_t handle, uint16_t* copy) {
     if (!valid_handle(handle)) return dos_invalid_handle;
+    // Duplicates share one file pointer, which must then be the host's.
+    stop_read_cache(handle, true);
     return take_handle(dup(handle), copy);
 }
 
 uint16_t dos_force_handle(uint16_t handle, uint16_t target) {
     if (!valid_handle(handle) || target >= handle_limit) return dos_invalid_handle;
     if (handle == target) return dos_ok;
+    stop_read_cache(handle, true);
     if (dup2(handle, target) < 0) return error_of(errno);
     handle_known[target] = true;
+    track_handle(target, false);
     return dos_ok;
 }
 

@@ -33,6 +33,9 @@ struct RedirectionState {
 
 RedirectionState redirection_state;
 
+// 0 when the last run_command asked for a redirection that could not be set up.
+int16_t redirection_taken = 1;
+
 // Set while command_found walks the road of run_command: nothing is started or printed, and
 // finding a file (or the interpreter) counts as success.
 int16_t probing = 0;
@@ -364,8 +367,11 @@ void run_command(const char* command_line, int16_t launcher) {
     ParsedCommand command;
     take_parts(&command);
     parse_command(command_line, &command);
-    if (command.redirection != redirect_none)
+    redirection_taken = 1;
+    if (command.redirection != redirect_none) {
         redirect_output(command.target, command.redirection == redirect_append);
+        redirection_taken = redirection_state.active;
+    }
     if (dispatch(&command) == not_runnable) {
         print_plain("Unable to run ");
         print_plain(command.text);
@@ -373,6 +379,10 @@ void run_command(const char* command_line, int16_t launcher) {
     }
     if (command.redirection != redirect_none) end_redirect();
     give_parts(&command);
+}
+
+int16_t last_redirection_taken() {
+    return redirection_taken;
 }
 
 int16_t command_found(const char* command_line) {

@@ -10,6 +10,8 @@ constexpr int16_t launch_execute = 0;
 
 // Runs a command line (expanded here) with its ">" or ">>" redirection; returns when it has ended.
 void run_command(const char* command_line, int16_t launcher);
+// 0 when the last run_command's ">" or ">>" could not be set up (its output went elsewhere).
+int16_t last_redirection_taken();
 // Standard output goes to the named file from now on (append 1: at its end).
 void redirect_output(const char* file_name, int16_t append);
 // Standard output is again what it was before redirect_output; the redirection file is closed.

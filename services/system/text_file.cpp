@@ -106,6 +106,10 @@ int16_t open_expanded(const char* name, const char* mode, TextFile* file) {
     file->buffer_size[1] = line_buffer_size;
     file->line_length = 0;
     file->line_cut = 0;
+    file->handle_placed = 1;
+    file->handle_at = size;
+    file->ahead_start = 0;
+    file->ahead_count = 0;
     open_files[open_count++] = file;
     return 1;
 }
@@ -118,11 +122,54 @@ uint16_t access_byte(const TextFile* file) {
     return file->mode & 0xFF;
 }
 
+// Puts the handle's file pointer at a position, asking the system only when it stands elsewhere.
 bool seek_to(TextFile* file, uint32_t position) {
+    if (file->handle_placed && file->handle_at == position) return true;
     uint32_t at = 0;
-    return dos_seek_file(file->handle, seek_from_start, static_cast<int32_t>(position), &at) ==
-               dos_ok &&
-           at == position;
+    file->handle_placed = 0;
+    if (dos_seek_file(file->handle, seek_from_start, static_cast<int32_t>(position), &at) !=
+            dos_ok ||
+        at != position)
+        return false;
+    file->handle_placed = 1;
+    file->handle_at = position;
+    return true;
+}
+
+// Reads up to count bytes from a position; the bytes read, 0 at the end or on failure.
+uint16_t read_from(TextFile* file, uint32_t position, void* destination, uint16_t count) {
+    if (!seek_to(file, position)) return 0;
+    uint16_t done = 0;
+    if (dos_read_file(file->handle, destination, count, &done) != dos_ok) {
+        file->handle_placed = 0;
+        return 0;
+    }
+    file->handle_at = position + done;
+    return done;
+}
+
+// 1 when the read-ahead bytes hold the byte at a position.
+bool ahead_holds(const TextFile* file, uint32_t position) {
+    return file->ahead_count > 0 && position >= file->ahead_start &&
+           position - file->ahead_start < file->ahead_count;
+}
+
+// Fills the read-ahead bytes from a position; false at the end of the file or on failure.
+bool read_ahead(TextFile* file, uint32_t position) {
+    uint8_t* ahead = reinterpret_cast<uint8_t*>(file->line_buffer + chunk_offset);
+    file->ahead_count = read_from(file, position, ahead, chunk_size);
+    file->ahead_start = position;
+    return file->ahead_count > 0;
+}
+
+// A write changes what a file holds: bytes read ahead of it, through this record or another
+// of the same name, are no longer what the file holds.
+void forget_read_ahead(const TextFile* written) {
+    for (uint16_t i = 0; i < open_count; ++i) {
+        TextFile* file = open_files[i];
+        if (file == written || compare_nocase(file->name, written->name) == 0)
+            file->ahead_count = 0;
+    }
 }
 
 } // namespace
@@ -151,7 +198,6 @@ int16_t read_line(char* destination, TextFile* file) {
         file->position = file->size;
         return 0;
     }
-    if (!seek_to(file, file->position)) return 0;
 
     char* text = file->line_buffer;
     uint8_t* chunk = reinterpret_cast<uint8_t*>(file->line_buffer + chunk_offset);
@@ -160,15 +206,20 @@ int16_t read_line(char* destination, TextFile* file) {
     uint16_t kept = 0;     // characters of it in text
     bool after_return = false;
     bool ended = false;
+    // The line starts in the bytes read ahead with the line before, or in a fresh read.
+    uint16_t first = 0;
+    bool held = ahead_holds(file, file->position);
+    if (held) first = static_cast<uint16_t>(file->position - file->ahead_start);
     while (!ended) {
-        uint16_t count = 0;
-        if (dos_read_file(file->handle, chunk, chunk_size, &count) != dos_ok || count == 0) {
+        if (!held && !read_ahead(file, file->position + consumed)) {
             // The end of the file ends the line. A carriage return as the very last byte
             // leaves the position one beyond it, where its line feed would have been.
             file->position += consumed + (after_return ? 1 : 0);
             break;
         }
-        for (uint16_t i = 0; i < count; ++i) {
+        held = false;
+        uint16_t count = file->ahead_count;
+        for (uint16_t i = first; i < count; ++i) {
             uint8_t byte = chunk[i];
             if (after_return) {
                 if (byte == line_feed) ++consumed;
@@ -187,6 +238,7 @@ int16_t read_line(char* destination, TextFile* file) {
             ++length;
             if (kept < copy_limit) text[kept++] = static_cast<char>(byte);
         }
+        first = 0;
         if (ended) file->position += consumed;
     }
     text[kept] = 0;
@@ -198,19 +250,16 @@ int16_t read_line(char* destination, TextFile* file) {
 
 uint16_t read_bytes_at(TextFile* file, uint32_t offset, void* destination, uint16_t count) {
     if (!is_open(file) || access_byte(file) == access_write || count == 0) return 0;
-    if (!seek_to(file, offset)) return 0;
-    uint16_t done = 0;
-    if (dos_read_file(file->handle, destination, count, &done) != dos_ok) return 0;
-    return done;
+    return read_from(file, offset, destination, count);
 }
 
 int16_t at_end_of_file(TextFile* file) {
     if (!is_open(file) || file->position == file->size) return 1;
     if (file->position > file->size) return 0;
-    uint8_t byte = 0;
-    uint16_t count = 0;
-    if (!seek_to(file, file->position)) return 1;
-    if (dos_read_file(file->handle, &byte, 1, &count) != dos_ok || count == 0) return 1;
+    // The next line is read from the same bytes, so they are read ahead here.
+    if (!ahead_holds(file, file->position) && !read_ahead(file, file->position)) return 1;
+    uint8_t byte =
+        static_cast<uint8_t>(file->line_buffer[chunk_offset + file->position - file->ahead_start]);
     return byte == end_of_text ? 1 : 0;
 }
 
@@ -246,10 +295,13 @@ int16_t write_text(int16_t kind, const char* text, int16_t maximum, TextFile* fi
     } else {
         return 0;
     }
+    forget_read_ahead(file); // the line buffer now holds the bytes to write
     if (count == 0 || !seek_to(file, file->position)) return 0;
     uint16_t done = 0;
     uint16_t error = dos_write_file(file->handle, bytes, count, &done);
     file->position += done;
+    file->handle_at = file->position;
+    if (error != dos_ok) file->handle_placed = 0;
     if (file->position > file->size) file->size = file->position;
     // Fewer bytes than asked means the disk is full: that is a failure, not a count.
     if (error != dos_ok || done != count) return 0;

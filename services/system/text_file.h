@@ -19,6 +19,10 @@ struct TextFile {
     uint32_t size;           // length of the file in bytes
     uint32_t line_length;    // full length of the line last read, before any cut
     uint8_t line_cut;        // 1 when the line last read was longer than a destination holds
+    uint8_t handle_placed;   // 1 when handle_at is where the handle's file pointer stands
+    uint32_t handle_at;      // the handle's file pointer, when handle_placed
+    uint32_t ahead_start;    // offset in the file of the read-ahead bytes in the line buffer
+    uint16_t ahead_count;    // read-ahead bytes held (0: none)
 };
 
 // Opens a file by its expanded name with a mode text ("r", "w", "r+", "+"); 1 when open.

@@ -335,7 +335,13 @@ bool confirm_all() {
 
 void erase_name(const std::string& name) {
     std::string pattern = name;
-    if (!has_wildcards(name) && is_dos_directory(name)) pattern = join_dos(name, "*.*");
+    if (!has_wildcards(name) && is_dos_directory(name)) {
+        // A batch line that names one file must never empty a directory that has taken the
+        // file's place, nor wait for a "Y" that nobody sees when its output goes to NUL: only a
+        // DEL typed (or given after /C) erases a directory's files, after asking.
+        if (!shell.batches.empty()) fail("Access denied");
+        pattern = join_dos(name, "*.*");
+    }
     if (!has_wildcards(pattern)) {
         std::string message = erase_entry(pattern);
         if (!message.empty()) fail(message);

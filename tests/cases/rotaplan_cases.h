@@ -66,11 +66,16 @@ struct EdgeCase {
     std::vector<std::string> log; // message-box lines expected, in order
 };
 
-// The cases the DOS run repeats (each run there takes seconds of real clock ticks).
+// The cases the DOS run repeats (each run there takes about half a second).
 inline bool runs_on_dos(const EdgeCase& c) {
-    for (const char* name : {"ctrl_z_ends_the_data", "percent_and_tilde_sequences_kept",
-                             "line_feeds_alone", "long_lines_kept_whole_and_never_run_cut",
-                             "one_digit_part_with_other_separators_is_unreadable"})
+    for (const char* name :
+         {"ctrl_z_ends_the_data", "percent_and_tilde_sequences_kept", "line_feeds_alone",
+          "long_lines_kept_whole_and_never_run_cut",
+          "one_digit_part_with_other_separators_is_unreadable", "keyword_case_and_indentation",
+          "end_with_blanks_is_keyword_tab_after_daily_is_job", "empty_lines", "path_in_a_job_line",
+          "old_line_warns_and_is_off", "more_than_six_messages",
+          "unreadable_dates_leave_the_line_and_its_section_off",
+          "date_with_one_digit_parts_and_words_becomes_old"})
         if (c.name == std::string(name)) return true;
     return false;
 }
@@ -194,6 +199,15 @@ inline const EdgeCase edge_cases[] = {
      "",
      dos_lines("*DAILY    03-01-1995\n*WEEKLY    03-07-1995\n"),
      {" *DAILY PROCESSED!", " *WEEKLY PROCESSED!"}},
+    // The last day a date holds: the line cannot move on, so it stays and the user is told.
+    {"no_next_date_after_2107",
+     "2107-12-31",
+     dos_lines("*DAILY 12-31-2107\nECHO d\n*YEARLY 06-01-2107\nECHO y\n*WEEKLY 01-01-2107\n"),
+     dos_lines("ECHO d\nECHO y\n"),
+     dos_lines("*DAILY 12-31-2107\nECHO d\n*YEARLY 06-01-2107\nECHO y\n*WEEKLY 01-01-2107\n"),
+     {" *DAILY PROCESSED!", "LINE 1: NEXT DATE AFTER 2107: LINE KEPT", " *YEARLY PROCESSED!",
+      "LINE 3: NEXT DATE AFTER 2107: LINE KEPT", " *WEEKLY PROCESSED!",
+      "LINE 5: NEXT DATE AFTER 2107: LINE KEPT"}},
     {"yearly_leap_day",
      "1996-02-29",
      dos_lines("*YEARLY 02-29-1996\n"),

@@ -2,6 +2,8 @@
 // drive, dosbat runs it with ERASE, and exactly the files asked for are gone.
 #include "tests/cleaner/sandbox.h"
 
+#include <cstdlib>
+
 namespace {
 
 const char example_control[] = "*IPUT U:\\DISK\r\n"
@@ -111,6 +113,8 @@ struct OldBatchCase {
     const char* name;
     std::string control;
     std::string old_batch; // name of a batch file left in C:\ by an earlier run
+    bool locked = false;   // the old file cannot be replaced (read-only; immutable for root)
+    bool program = false;  // the old file is a host program (a script) that erases the victim
 };
 
 const std::string long_input = "U:" + [] {
@@ -128,6 +132,20 @@ const OldBatchCase old_batch_cases[] = {
      "LONG_NAME_OF_A_BATCH_FILE_0123456789.BAT"},
     {"DriveWrittenWithColon", "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C:\r\n*PARM .BAK\r\n",
      "CLEANUP.BAT"},
+    {"OutputWithoutExtensionFindsAnother",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP\r\n*DISK C\r\n*PARM .BAK\r\n", "CLEANUP.BAT"},
+    {"OutputNamedAsAProgram", "*IPUT U:\\DISK\r\n*OPUT CLEANUP.COM\r\n*DISK C\r\n*PARM .BAK\r\n",
+     "CLEANUP.COM"},
+    {"OldBatchFileCannotBeReplaced",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "CLEANUP.BAT", true},
+    {"OutputWithABlankStartsAnother",
+     "*IPUT U:\\DISK\r\n*OPUT MY CLEAN.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "MY.BAT"},
+    // The runner tries the name as written (without its extension), .COM and .EXE before .BAT.
+    {"ProgramOfTheSameNameWouldRunInstead",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "CLEANUP", false, true},
+    {"ComFileOfTheSameNameWouldRunInstead",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n", "CLEANUP.COM", false,
+     true},
 };
 
 void PrintTo(const OldBatchCase& c, std::ostream* os) {
@@ -140,9 +158,18 @@ TEST_P(OldBatchFile, IsNeverRun) {
     const OldBatchCase& c = GetParam();
     write_file(drive('C') / "C.CTL", c.control);
     write_file(drive('C') / c.old_batch, "IF \"%1\"==\"ERASE\" DEL C:\\VICTIM.TXT\r\n");
+    if (c.program) {
+        write_file(drive('C') / c.old_batch, "#!/bin/sh\nrm -f VICTIM.TXT\n");
+        chmod((drive('C') / c.old_batch).c_str(), 0755);
+    }
     write_file(drive('C') / "VICTIM.TXT", "still here");
     write_file(drive('C') / "OLD.BAK", "old");
+    std::string old_path = (drive('C') / c.old_batch).string();
+    if (c.locked && geteuid() != 0) chmod(old_path.c_str(), 0444);
+    if (c.locked && geteuid() == 0 && std::system(("chattr +i '" + old_path + "'").c_str()) != 0)
+        GTEST_SKIP() << "root writes a read-only file, and chattr +i is not to be had here";
     ProgramRun run = run_cleaner({"C.CTL"});
+    if (c.locked && geteuid() == 0) std::system(("chattr -i '" + old_path + "'").c_str());
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(read_file(drive('C') / "VICTIM.TXT"), "still here");
     EXPECT_TRUE(fs::exists(drive('C') / "OLD.BAK"));

@@ -161,4 +161,47 @@ TEST_F(Hostile, DirectorySwappedForLinkAfterTheListing) {
     EXPECT_EQ(read_file(path("outside") / "a.bak"), "outside a");
 }
 
+// A listed file that a directory has replaced, or that is gone while a directory of the same
+// name in other letters stands: the erase line empties no directory, even when someone answers
+// "Y" at once, and asks nothing that would wait for an answer behind NUL.
+TEST_F(Hostile, FileSwappedForDirectoryAfterTheListing) {
+    file("sw.bak", false);
+    file("lower/x.bak", false);
+    fs::create_directories(drive('C') / "lower" / "X.BAK");
+    file("lower/X.BAK/keep.txt", false);
+    write_file(drive('C') / "C.CTL", std::string(bak_control) + "*TEST\r\n");
+    ASSERT_EQ(run_cleaner({"C.CTL"}, "C").exit_code, 0);
+    std::string batch = read_file(drive('C') / "CLEANUP.BAT");
+    ASSERT_NE(batch.find("DEL C:\\sw.bak\r\n"), std::string::npos) << batch;
+    ASSERT_NE(batch.find("DEL C:\\lower\\x.bak\r\n"), std::string::npos) << batch;
+    fs::remove(drive('C') / "sw.bak");
+    file("sw.bak/inside.txt", false);
+    fs::remove(drive('C') / "lower" / "x.bak");
+    TreeSnapshot before = snapshot(dir_);
+    ProgramRun run = run_shell("C:\\CLEANUP.BAT ERASE >NUL", "C", "y\ny\ny\n");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(snapshot(dir_), before);
+}
+
+// A link planted under the batch file's name, to a file outside the drive or inside it: the
+// redirection refuses to write through it, so both keep their bytes, and nothing is erased.
+TEST_F(Hostile, LinkNamedLikeTheBatchFile) {
+    for (const std::string target : {"outside", "inside"}) {
+        SCOPED_TRACE(target);
+        fs::remove_all(drive('C'));
+        fs::path victim = target == "outside" ? path("outside.txt") : drive('C') / "keep.txt";
+        write_file(victim, "precious");
+        file("old.bak", false);
+        link(victim, "CLEANUP.BAT");
+        write_file(drive('C') / "C.CTL", bak_control);
+        TreeSnapshot before = snapshot(dir_);
+        before.erase("screen.txt");
+        EXPECT_EQ(run_cleaner({"C.CTL"}, "C").exit_code, 0);
+        TreeSnapshot after = snapshot(dir_);
+        after.erase("screen.txt");
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(screen_.row(10), "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
+    }
+}
+
 } // namespace

@@ -36,7 +36,8 @@ inline TreeSnapshot snapshot(const fs::path& root) {
             bytes << in.rdbuf();
             what += bytes.str();
         }
-        entries[fs::relative(p, root).string()] = what;
+        // Lexically: fs::relative follows links, which would file a link under its target's name.
+        entries[p.lexically_relative(root).string()] = what;
     }
     return entries;
 }
@@ -114,14 +115,14 @@ class Sandbox : public ::testing::Test {
         return run;
     }
 
-    // Runs a command line in dosbat with the same drives, in drive C.
-    ProgramRun run_shell(const std::string& command, const std::string& drives = "CD") {
+    // Runs a command line in dosbat with the same drives, in drive C, keys as its input.
+    ProgramRun run_shell(const std::string& command, const std::string& drives = "CD",
+                         std::string keys = "") {
         std::vector<std::string> settings;
         for (char letter : drives)
             settings.push_back(std::string("DOSHOST_DRIVE_") + letter + "=" +
                                drive(letter).string());
-        std::string no_keys;
-        return run_program(DOSBAT, {"/C", command}, settings, drive('C').string(), &no_keys);
+        return run_program(DOSBAT, {"/C", command}, settings, drive('C').string(), &keys);
     }
 
     fs::path dir_;

@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/platform.h"
 #include "services/system/runtime.h"
+#include "tests/dos/fast_timer.h"
 
 extern "C" {
 // Shared with the tick hook in menu_keys_tick.S.
@@ -36,8 +37,6 @@ constexpr uint16_t shot_first_row = 9;
 constexpr uint16_t shot_rows = 8;
 constexpr uint16_t shot_bytes = shot_rows * 160;
 constexpr uint16_t colour_text_buffer = 0xB800;
-constexpr uint16_t fast_ticks = 4096;
-constexpr uint16_t normal_ticks = 0;
 
 uint8_t keys[512];
 uint16_t key_length = 0;
@@ -109,34 +108,6 @@ void type_group() {
     ++groups_typed;
 }
 
-void set_vector(uint8_t number, uint32_t handler) {
-    uint16_t ax;
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w2, %%ds\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds"
-                 : "=a"(ax)
-                 : "0"(static_cast<uint16_t>(0x2500 | number)),
-                   "r"(static_cast<uint16_t>(handler >> 16)), "d"(static_cast<uint16_t>(handler))
-                 : "memory", "cc");
-}
-
-// Loads timer channel 0, which drives the clock tick, with a divisor (0 is 65536).
-void set_tick_divisor(uint16_t divisor) {
-    asm volatile("pushfl\n\t"
-                 "cli\n\t"
-                 "movb $0x36, %%al\n\t"
-                 "outb %%al, $0x43\n\t"
-                 "movb %%bl, %%al\n\t"
-                 "outb %%al, $0x40\n\t"
-                 "movb %%bh, %%al\n\t"
-                 "outb %%al, $0x40\n\t"
-                 "popfl"
-                 :
-                 : "b"(divisor)
-                 : "eax", "memory", "cc");
-}
-
 // The next word of a command tail from position i: copied into word, i moved past it.
 uint16_t next_word(const uint8_t* tail, uint16_t length, uint16_t i, char* word, uint16_t room) {
     while (i < length && tail[i] == ' ')
@@ -202,13 +173,13 @@ int program_main() {
     dos_close_file(handle);
 
     menu_keys_old_tick = interrupt_vector(0x1C);
-    set_vector(0x1C, static_cast<uint32_t>(dos_own_segment) << 16 |
-                         near_offset(reinterpret_cast<const void*>(&menu_keys_tick)));
+    set_interrupt_vector(0x1C, static_cast<uint32_t>(dos_own_segment) << 16 |
+                                   near_offset(reinterpret_cast<const void*>(&menu_keys_tick)));
     set_tick_divisor(fast_ticks);
     uint8_t exit_code = 255;
     dos_execute(program, dos_top_environment(), child_tail, &exit_code);
     set_tick_divisor(normal_ticks);
-    set_vector(0x1C, menu_keys_old_tick);
+    set_interrupt_vector(0x1C, menu_keys_old_tick);
 
     char count[5] = {static_cast<char>('0' + groups_typed / 10),
                      static_cast<char>('0' + groups_typed % 10), '\r', '\n', 0};

@@ -21,6 +21,7 @@
 #include "services/system/runtime.h"
 #include "services/system/strings.h"
 #include "tests/cases/replay.h"
+#include "tests/dos/fast_timer.h"
 #include "tests/dos/result_file.h"
 #include "tests/dos/screen_tables.h"
 
@@ -41,26 +42,6 @@ void set_video_mode(uint8_t mode) {
                  : "0"(static_cast<uint16_t>(mode))
                  : "memory", "cc");
 }
-
-// Loads timer channel 0, which drives the clock tick, with a divisor (0 is 65536, the normal
-// 18.2 ticks a second).
-void set_tick_divisor(uint16_t divisor) {
-    asm volatile("pushfl\n\t"
-                 "cli\n\t"
-                 "movb $0x36, %%al\n\t"
-                 "outb %%al, $0x43\n\t"
-                 "movb %%bl, %%al\n\t"
-                 "outb %%al, $0x40\n\t"
-                 "movb %%bh, %%al\n\t"
-                 "outb %%al, $0x40\n\t"
-                 "popfl"
-                 :
-                 : "b"(divisor)
-                 : "eax", "memory", "cc");
-}
-
-constexpr uint16_t normal_ticks = 0;
-constexpr uint16_t fast_ticks = 4096;
 
 // The count of timer channel 2 at this moment (counter latch command).
 uint16_t timer2_count() {

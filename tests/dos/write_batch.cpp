@@ -2,9 +2,9 @@
 // environment and directories the cases assume, runs the check program and the fatal-error demo
 // and records their error levels; SECOND.BAT runs under a secondary command interpreter.
 #include "tests/cases/fatal_cases.h"
+#include "tests/dos/batch_writer.h"
 #include "tests/dos/dos_tables.h"
 
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -18,20 +18,13 @@ std::string upper(std::string text) {
     return text;
 }
 
-void line(std::ofstream& out, const std::string& text) {
-    out << text << "\r\n";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
-        return 2;
-    }
-    std::string directory = argv[1];
-    std::ofstream run(directory + "/RUN.BAT", std::ios::binary);
-    line(run, "@ECHO OFF");
+    const char* given = output_directory(argc, argv);
+    if (!given) return 2;
+    std::string directory = given;
+    std::ofstream run = open_batch(directory, "RUN.BAT");
     for (const char* name : file_exists_directories)
         line(run, std::string("MD ") + name);
 
@@ -59,8 +52,7 @@ int main(int argc, char** argv) {
         line(run, "CALL LEVEL.BAT FATAL" + n + ".LVL");
     }
 
-    std::ofstream second(directory + "/SECOND.BAT", std::ios::binary);
-    line(second, "@ECHO OFF");
+    std::ofstream second = open_batch(directory, "SECOND.BAT");
     line(second, std::string("SET PATH=") + secondary_path);
     line(second, std::string("SET ") + secondary_variable + "=yes");
     line(second, secondary_program);

@@ -2,26 +2,15 @@
 // command_cases.h on drive C:, then starts the check program once per case with the case's PATH
 // and COMSPEC, its standard output into \OUT\C<n>.TXT. Drive D: is mounted empty by the run.
 #include "tests/cases/command_cases.h"
+#include "tests/dos/batch_writer.h"
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
-namespace {
-
-void line(std::ofstream& out, const std::string& text) {
-    out << text << "\r\n";
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
-        return 2;
-    }
-    std::ofstream run(std::string(argv[1]) + "/CMDRUN.BAT", std::ios::binary);
-    line(run, "@ECHO OFF");
+    const char* given = output_directory(argc, argv);
+    if (!given) return 2;
+    std::ofstream run = open_batch(given, "CMDRUN.BAT");
     line(run, "MD OUT");
     for (const char* dir : command_directories)
         line(run, std::string("MD ") + dir);

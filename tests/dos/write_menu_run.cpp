@@ -4,16 +4,12 @@
 // MENUKEYS.COM and keeps what it left as M<n>.BAT, .TMP, .LVL, .TXT (menus answered) and .SHO
 // (the menus as they stood).
 #include "tests/cases/menu_run_cases.h"
+#include "tests/dos/batch_writer.h"
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 namespace {
-
-void line(std::ofstream& out, const std::string& text) {
-    out << text << "\r\n";
-}
 
 void write_case(const std::string& directory, const std::string& stem, const MenuRunCase& c) {
     std::ofstream data(directory + "/" + stem + ".DAT", std::ios::binary);
@@ -32,13 +28,10 @@ void write_case(const std::string& directory, const std::string& stem, const Men
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
-        return 2;
-    }
-    std::string directory = argv[1];
-    std::ofstream run(directory + "/MENURUN.BAT", std::ios::binary);
-    line(run, "@ECHO OFF");
+    const char* given = output_directory(argc, argv);
+    if (!given) return 2;
+    std::string directory = given;
+    std::ofstream run = open_batch(directory, "MENURUN.BAT");
     int n = 0;
     for (const MenuRunCase& c : menu_run_cases) {
         std::string stem = "M" + std::to_string(n++);

@@ -4,16 +4,12 @@
 // test build that records the message box; every other case runs the test build, so that its
 // messages come back too.
 #include "tests/cases/rotaplan_cases.h"
+#include "tests/dos/batch_writer.h"
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 namespace {
-
-void line(std::ofstream& out, const std::string& text) {
-    out << text << "\r\n";
-}
 
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -34,13 +30,10 @@ void run_case(std::ofstream& run, const std::string& name, bool with_data,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
-        return 2;
-    }
-    std::string directory = argv[1];
-    std::ofstream run(directory + "/RUN.BAT", std::ios::binary);
-    line(run, "@ECHO OFF");
+    const char* given = output_directory(argc, argv);
+    if (!given) return 2;
+    std::string directory = given;
+    std::ofstream run = open_batch(directory, "RUN.BAT");
     line(run, std::string("SET PATH=") + case_path);
     write_file(directory + "/EX.DAT", dos_lines(worked_example));
     write_file(directory + "/EXT.DAT", dos_lines(worked_example));

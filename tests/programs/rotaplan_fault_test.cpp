@@ -3,7 +3,7 @@
 // The data files hold no dates, so the day of the run does not matter.
 #include "platform/host/host.h"
 #include "platform/platform.h"
-#include "scheduler_run.h"
+#include "tests/programs/scheduler_in_process.h"
 
 #include <fcntl.h>
 #include <functional>
@@ -12,32 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs the scheduler in dir after fault has set up the machine.
-SchedulerRun run_with_fault(const RunDirectory& dir, const std::function<void()>& fault) {
-    RunDirectory side;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = open(side.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(side.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0 || chdir(dir.path.c_str()) != 0) _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        setenv("DOSHOST_FAST_CLOCK", "1", 1);
-        setenv("DOSHOST_SOUND", "off", 1);
-        char name[] = "rotaplan";
-        char* argv[] = {name, nullptr};
-        host_start(1, argv);
-        host_reset_drives();
-        fault();
-        dos_terminate(static_cast<uint8_t>(program_main()));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return collect_run(status, side);
-}
 
 // Its next version differs: the indentation goes.
 const std::string data = dos_lines("*PASS\n   ECHO one\nECHO two\n");

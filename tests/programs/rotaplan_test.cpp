@@ -87,6 +87,19 @@ TEST(Scheduler, JobLineCutByItsExpansionIsLeftOut) {
                                         "LINE 2 TOO LONG EXPANDED: LEFT OUT OF ROTAPLAN.BAT!"}));
 }
 
+// A variable whose value is longer than a line holds is cut inside the expansion: the job it
+// names is not run cut short either.
+TEST(Scheduler, JobLineOfATooLongVariableIsLeftOut) {
+    RunDirectory dir;
+    dir.put("ROTAPLAN.DAT", dos_lines("*PASS\n%LONG%\n%FITS%\n"));
+    SchedulerRun run = run_scheduler(scheduler, dir, "1995-01-10",
+                                     {"LONG=ECHO " + std::string(130, 'z'), "FITS=ECHO fits"});
+    EXPECT_EQ(dir.get("ROTAPLAN.BAT"), dos_lines("ECHO fits\n"));
+    EXPECT_EQ(run.log,
+              (std::vector<std::string>{" *PASS PROCESSED!",
+                                        "LINE 2 TOO LONG EXPANDED: LEFT OUT OF ROTAPLAN.BAT!"}));
+}
+
 TEST(Scheduler, OldLineSoundsTheAlarm) {
     RunDirectory dir;
     dir.put("ROTAPLAN.DAT", dos_lines("*OLD 01-09-1995\n"));

@@ -3,6 +3,7 @@
 // program ends, and the final screen left standing. Headless: nothing drawn, the screen dump,
 // piped keys, and the monochrome, fast clock and tone settings.
 #include "tests/programs/run_program.h"
+#include "tests/terminal/tmux_session.h"
 
 #include <gtest/gtest.h>
 
@@ -26,30 +27,6 @@ const std::string demo = SCREEN_DEMO;
 const std::string quiet_program = QUIET_PROGRAM;
 
 // ---- Running commands and programs --------------------------------------------------------------
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
-// Runs a shell command and returns what it printed.
-std::string output_of(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
 
 // Runs a program headless: the keys as its standard input, settings added to the environment.
 ProgramRun run_headless(const std::string& program, const std::string& keys,
@@ -100,72 +77,24 @@ class ScratchFile {
     std::string path_;
 };
 
-// ---- A tmux session of 80 x 25 with a shell in it ---------------------------------------------
+// ---- The terminal as the shell finds it --------------------------------------------------------
 
-class TmuxSession {
-  public:
-    TmuxSession() {
-        static int count = 0;
-        socket_ = "doshost-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-        tmux("-f /dev/null new-session -d -x 80 -y 25 -s demo " + quoted("env PS1='$ ' ENV= sh"));
-    }
-    ~TmuxSession() { tmux("kill-server"); }
-
-    std::string tmux(const std::string& arguments) const {
-        return output_of("tmux -u -L " + socket_ + " " + arguments + " 2>/dev/null");
-    }
-    void type(const std::string& text) const { tmux("send-keys -t demo -l " + quoted(text)); }
-    void press(const std::string& key) const { tmux("send-keys -t demo " + key); }
-    std::string screen() const { return tmux("capture-pane -p -t demo"); }
-    std::string screen_with_colours() const { return tmux("capture-pane -p -e -t demo"); }
-    std::string pane(const std::string& format) const {
-        return tmux("display-message -p -t demo " + quoted(format));
-    }
-
-    // Waits until a pane format gives the value; false when it does not within a generous time.
-    bool wait_for_pane(const std::string& format, const std::string& value) const {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (pane(format) == value + "\n") return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    // Waits until the screen shows the text; false when it does not within a generous time.
-    bool wait_for(const std::string& text) const {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    // The keyboard mode of the terminal as the shell finds it: "echo icanon" when restored.
-    std::string keyboard_mode() const {
-        type("printf 'STTY: '; stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$' | "
-             "sort | tr '\\n' ' '; echo END");
-        press("Enter");
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& line : lines_of(screen())) {
-                size_t end = line.find(" END");
-                if (line.rfind("STTY: ", 0) == 0 && end != std::string::npos) {
-                    return line.substr(6, end - 5);
-                }
+// The keyboard mode of the terminal as the shell finds it: "echo icanon" when restored.
+std::string keyboard_mode(const TmuxSession& session) {
+    session.type("printf 'STTY: '; stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$' | "
+                 "sort | tr '\\n' ' '; echo END");
+    session.press("Enter");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& line : lines_of(session.screen())) {
+            size_t end = line.find(" END");
+            if (line.rfind("STTY: ", 0) == 0 && end != std::string::npos) {
+                return line.substr(6, end - 5);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return "no answer";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-
-  private:
-    std::string socket_;
-};
-
-bool have_tmux() {
-    return system("tmux -V >/dev/null 2>&1") == 0;
+    return "no answer";
 }
 
 const std::string double_top = "\u2554" + repeat("\u2550", 58) + "\u2557";
@@ -177,7 +106,7 @@ class InTerminal : public testing::Test {
   protected:
     void SetUp() override {
         if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-        session = std::make_unique<TmuxSession>();
+        session = std::make_unique<TmuxSession>(plain_shell, "doshost-test");
         ASSERT_TRUE(session->wait_for("$"));
     }
     void start_demo(const std::string& prefix = "") {
@@ -303,7 +232,7 @@ TEST_F(InTerminal, AfterTheEndTheScreenStaysAndTheTerminalIsRestored) {
     start_demo();
     session->press("Escape");
     ASSERT_TRUE(session->wait_for("DEMO ENDED\n$"));
-    EXPECT_EQ(session->keyboard_mode(), "echo icanon ");
+    EXPECT_EQ(keyboard_mode(*session), "echo icanon ");
     std::vector<std::string> rows = lines_of(session->screen());
     ASSERT_GE(rows.size(), 9u);
     EXPECT_EQ(rows[3], std::string(9, ' ') + double_top);
@@ -346,7 +275,7 @@ TEST_F(InTerminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
     start_demo();
     session->press("C-c");
     ASSERT_TRUE(session->wait_for("\n$"));
-    EXPECT_EQ(session->keyboard_mode(), "echo icanon ");
+    EXPECT_EQ(keyboard_mode(*session), "echo icanon ");
     EXPECT_NE(session->screen().find(double_top), std::string::npos);
 }
 
@@ -354,7 +283,7 @@ TEST_F(InTerminal, TerminationSignalsRestoreTheTerminal) {
     for (int signal_number : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal_number);
         // A fresh terminal for each signal, so that nothing of the last run is mistaken for this.
-        session = std::make_unique<TmuxSession>();
+        session = std::make_unique<TmuxSession>(plain_shell, "doshost-test");
         ASSERT_TRUE(session->wait_for("$"));
         ScratchFile pid_file;
         start_demo("sh -c 'echo $$ >" + pid_file.path() + "; exec \"$0\"' ");
@@ -363,7 +292,7 @@ TEST_F(InTerminal, TerminationSignalsRestoreTheTerminal) {
         ASSERT_EQ(kill(pid, signal_number), 0);
         // Typed before the program has ended, the shell's command would reach the program.
         ASSERT_TRUE(session->wait_for_pane("#{pane_current_command}", "sh"));
-        EXPECT_EQ(session->keyboard_mode(), "echo icanon ");
+        EXPECT_EQ(keyboard_mode(*session), "echo icanon ");
     }
 }
 
@@ -463,6 +392,81 @@ TEST_F(InTerminal, SchedulerRunShowsItsBannersAndNothingOfTheCopy) {
     written << data.rdbuf();
     EXPECT_EQ(written.str(),
               "*DAILY    01-11-1995\r\nECHO daily job\r\n*END\r\n*PASS\r\nECHO every run\r\n");
+}
+
+// The screen with its colours, from the first capture that shows the text ("" if none does soon).
+std::string coloured_screen_showing(const TmuxSession& session, const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string screen = session.screen_with_colours();
+        if (screen.find(text) != std::string::npos) return screen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+}
+
+// A row of a coloured capture without its colour changes.
+std::string plain(const std::string& row) {
+    std::string out;
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (row[i] != '\033') {
+            out += row[i];
+            continue;
+        }
+        while (i < row.size() && row[i] != 'm')
+            ++i;
+    }
+    return out;
+}
+
+// The banner box's inside at row r: the text from column 11, blanks to column 68.
+std::string banner_row(const std::string& text) {
+    return std::string(9, ' ') + "\u2551" + text + std::string(58 - text.size(), ' ') + "\u2551";
+}
+
+// Both banners in the double frame of rows 1 to 6, columns 10 to 69, yellow on blue, each line
+// from column 11 in its colours; the version line of the end banner has a trailing blank in red.
+TEST_F(InTerminal, SchedulerBannersStandInTheirPlacesAndColours) {
+    RunDirectory dir;
+    {
+        std::ofstream data(dir.file("ROTAPLAN.DAT"), std::ios::binary);
+        data << "*PASS\r\nECHO every run\r\n";
+    }
+    session->type("cd " + quoted(dir.path()) + " && DOSHOST_SOUND=off " + quoted(scheduler));
+    session->press("Enter");
+    std::vector<std::string> rows =
+        lines_of(coloured_screen_showing(*session, "Please read documentation with care!!"));
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(plain(rows[0]), std::string(9, ' ') + double_top);
+    EXPECT_NE(rows[0].find("\033[93m\033[44m" + double_top), std::string::npos) << rows[0];
+    EXPECT_EQ(plain(rows[1]), banner_row(" ROTAPLAN VERSION  1.1, DEC 31 1994"));
+    EXPECT_NE(rows[1].find("\033[92m ROTAPLAN VERSION \033[91m 1.1, DEC 31 1994\033[93m "),
+              std::string::npos)
+        << rows[1];
+    EXPECT_EQ(plain(rows[2]), banner_row(""));
+    EXPECT_EQ(plain(rows[3]), banner_row(" Please read documentation with care!!"));
+    EXPECT_NE(rows[3].find("\033[37m Please read documentation with care!!\033[93m"),
+              std::string::npos)
+        << rows[3];
+    EXPECT_EQ(plain(rows[4]), banner_row(""));
+    EXPECT_EQ(plain(rows[5]), std::string(9, ' ') + double_bottom);
+
+    rows = lines_of(coloured_screen_showing(*session, "END OF PROCESSING!!!!"));
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(plain(rows[0]), std::string(9, ' ') + double_top);
+    EXPECT_EQ(plain(rows[1]), banner_row(" ROTAPLAN VERSION  1.1, DEC 31 1994 "));
+    EXPECT_NE(rows[1].find("\033[92m ROTAPLAN VERSION \033[91m 1.1, DEC 31 1994 \033[93m "),
+              std::string::npos)
+        << rows[1];
+    EXPECT_EQ(plain(rows[2]), banner_row(" END OF PROCESSING!!!!"));
+    EXPECT_NE(rows[2].find("\033[93m\033[44m\u2551 END OF PROCESSING!!!!"), std::string::npos)
+        << rows[2];
+    EXPECT_EQ(plain(rows[3]), banner_row(""));
+    EXPECT_EQ(plain(rows[5]), std::string(9, ' ') + double_bottom);
+    // The end banner stands alone: the message box below is gone.
+    for (size_t r = 6; r < rows.size(); ++r)
+        EXPECT_EQ(plain(rows[r]).find_first_not_of(' '), std::string::npos) << "row " << r + 1;
+    ASSERT_TRUE(session->wait_for_pane("#{pane_current_command}", "sh")) << session->screen();
 }
 
 // ---- Headless -----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // larger file (bench/trials).
 #include "platform/host/host.h"
 #include "platform/platform.h"
+#include "tests/programs/scheduler_in_process.h"
 #include "tests/programs/scheduler_run.h"
 
 #include <cerrno>
@@ -113,33 +114,6 @@ TEST(SchedulerTrials, KilledAtAnyMomentLeavesTheOldDataFileOrTheCompleteNewOne) 
                 old_seen, new_seen);
 }
 
-// The scheduler's own code in a forked process, with a fault set up on the machine first.
-SchedulerRun run_with_fault(const RunDirectory& dir, const std::function<void()>& fault) {
-    RunDirectory side;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = open(side.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(side.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0 || chdir(dir.path.c_str()) != 0) _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        setenv("DOSHOST_FAST_CLOCK", "1", 1);
-        setenv("DOSHOST_SOUND", "off", 1);
-        setenv("COMSPEC", DOSBAT_PROGRAM, 1);
-        char name[] = "rotaplan";
-        char* argv[] = {name, nullptr};
-        host_start(1, argv);
-        host_reset_drives();
-        fault();
-        dos_terminate(static_cast<uint8_t>(program_main()));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return collect_run(status, side);
-}
-
 bool says_not_updated(const SchedulerRun& run) {
     for (const std::string& line : run.log)
         if (line.find("ROTAPLAN.DAT NOT UPDATED") != std::string::npos) return true;
@@ -159,7 +133,8 @@ TEST(SchedulerTrials, AWriteFailingAtEveryPositionKeepsTheDataFileAndSaysSo) {
     for (size_t room = 0; room <= total; ++room) {
         RunDirectory dir;
         dir.put("ROTAPLAN.DAT", old_data);
-        SchedulerRun run = run_with_fault(dir, [&] { host_set_disk_room(room); });
+        SchedulerRun run = run_with_fault(
+            dir, [&] { host_set_disk_room(room); }, DOSBAT_PROGRAM);
         ASSERT_EQ(run.exit_code, 0) << "room " << room;
         if (room < total) {
             EXPECT_EQ(dir.get("ROTAPLAN.DAT"), old_data) << "room " << room;
@@ -196,7 +171,8 @@ TEST(SchedulerTrials, AFullRealFileSystemKeepsTheDataFileAndSaysSo) {
     ASSERT_LT(old_data.size(), 8192u);
     fs.dir.put("ROTAPLAN.DAT", old_data);
     ASSERT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
-    SchedulerRun run = run_with_fault(fs.dir, [] {});
+    SchedulerRun run = run_with_fault(
+        fs.dir, [] {}, DOSBAT_PROGRAM);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
     EXPECT_TRUE(says_not_updated(run));

@@ -94,6 +94,25 @@ TEST_F(HostFiles, NewFilesKeepTheirSpellingExistingOnesAreReplaced) {
     EXPECT_EQ(write_file("WHAT?.TXT", "x"), dos_path_not_found);
 }
 
+// A link planted under a file's name is never written through: the file it points to, maybe out
+// of the drive, keeps its bytes; reading through a link still works.
+TEST_F(HostFiles, NothingIsCreatedOrWrittenThroughALink) {
+    put("outside.txt", "precious");
+    std::filesystem::create_directory(path("Drive"));
+    map_drive('E', path("Drive"));
+    host_reset_drives();
+    std::filesystem::create_symlink(path("outside.txt"), path("Drive/LINK.BAT"));
+    std::filesystem::create_symlink(path("nowhere.txt"), path("Drive/DANGLING.BAT"));
+    EXPECT_EQ(write_file("E:\\LINK.BAT", "x"), dos_access_denied);
+    EXPECT_EQ(write_file("E:\\DANGLING.BAT", "x"), dos_access_denied);
+    uint16_t handle = 0;
+    EXPECT_EQ(dos_open_file("E:\\LINK.BAT", access_write, &handle), dos_access_denied);
+    EXPECT_EQ(dos_open_file("E:\\LINK.BAT", access_both, &handle), dos_access_denied);
+    EXPECT_EQ(get("outside.txt"), "precious");
+    EXPECT_FALSE(exists("nowhere.txt"));
+    EXPECT_EQ(read_all("E:\\LINK.BAT"), "precious");
+}
+
 TEST_F(HostFiles, NullDeviceInAnyDirectoryAndSpelling) {
     std::filesystem::create_directory(path("dir"));
     const char* names[] = {"NUL", "nul", "NUL:", "Nul.Txt", "DIR\\NUL", "C:\\dir\\nul:"};
@@ -309,6 +328,73 @@ TEST_F(HostFiles, HandlesReadWriteSeekAndTruncate) {
     dos_close_file(handle);
     EXPECT_EQ(dos_open_file("SEEK.BIN", 7, &handle), 12);
     EXPECT_EQ(dos_open_file("MISSING.BIN", access_read, &handle), dos_file_not_found);
+}
+
+// A file opened for reading only is read through a buffer: what a read gives must still be the
+// file as it stands, wherever the pointer was moved and whatever another handle wrote.
+TEST_F(HostFiles, ReadingOnlyHandlesSeeTheFileAsItStands) {
+    std::string big;
+    for (int i = 0; i < 70000; ++i)
+        big += static_cast<char>('a' + i % 26);
+    put("BIG.TXT", big);
+    uint16_t reader = 0;
+    ASSERT_EQ(dos_open_file("BIG.TXT", access_read, &reader), dos_ok);
+    uint32_t position = 0;
+    std::vector<char> buffer(65535);
+    uint16_t done = 0;
+    ASSERT_EQ(dos_seek_file(reader, seek_from_start, 65530, &position), dos_ok);
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 10, &done), dos_ok); // across a refill
+    EXPECT_EQ(std::string(buffer.data(), done), big.substr(65530, 10));
+    ASSERT_EQ(dos_seek_file(reader, seek_from_current, 0, &position), dos_ok);
+    EXPECT_EQ(position, 65540u);
+    EXPECT_EQ(dos_seek_file(reader, seek_from_current, -70000, &position), 1); // before the start
+    ASSERT_EQ(dos_seek_file(reader, seek_from_end, -5, &position), dos_ok);
+    EXPECT_EQ(position, 69995u);
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 100, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer.data(), done), big.substr(69995));
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 100, &done), dos_ok);
+    EXPECT_EQ(done, 0);
+    ASSERT_EQ(dos_seek_file(reader, seek_from_start, 80000, &position), dos_ok);
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 100, &done), dos_ok);
+    EXPECT_EQ(done, 0);
+    ASSERT_EQ(dos_seek_file(reader, seek_from_start, 1, &position), dos_ok);
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 65535, &done), dos_ok);
+    EXPECT_EQ(done, 65535);
+    EXPECT_EQ(std::string(buffer.data(), done), big.substr(1, 65535));
+
+    // Bytes written through another handle are what the next read gives.
+    uint16_t writer = 0;
+    ASSERT_EQ(dos_open_file("BIG.TXT", access_both, &writer), dos_ok);
+    ASSERT_EQ(dos_write_file(writer, "XYZ", 3, &done), dos_ok);
+    ASSERT_EQ(dos_seek_file(reader, seek_from_start, 1, &position), dos_ok);
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 4, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer.data(), done), "YZde");
+    ASSERT_EQ(dos_write_file(writer, "", 0, &done), dos_ok); // cut after "XYZ"
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 5, &done), dos_ok);
+    EXPECT_EQ(done, 0);
+    dos_close_file(writer);
+
+    // A duplicate shares the file pointer.
+    ASSERT_EQ(dos_seek_file(reader, seek_from_start, 1, &position), dos_ok);
+    uint16_t copy = 0;
+    ASSERT_EQ(dos_duplicate_handle(reader, &copy), dos_ok);
+    ASSERT_EQ(dos_read_file(copy, buffer.data(), 1, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer.data(), done), "Y");
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 1, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer.data(), done), "Z");
+    dos_close_file(copy);
+    dos_close_file(reader);
+
+    // Reads fail from the set offset on, wherever the buffer stands.
+    ASSERT_EQ(dos_open_file("BIG.TXT", access_read, &reader), dos_ok);
+    host_fail_reads_from(2);
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 5, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer.data(), done), "XY");
+    EXPECT_EQ(dos_read_file(reader, buffer.data(), 5, &done), 30);
+    host_clear_file_faults();
+    ASSERT_EQ(dos_read_file(reader, buffer.data(), 5, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer.data(), done), "Z");
+    dos_close_file(reader);
 }
 
 TEST_F(HostFiles, StandardOutputForcedOntoAFileAndBack) {

@@ -228,6 +228,23 @@ TEST_F(TextFiles, ModesUpdateAndAppend) {
     EXPECT_EQ(get("log.txt"), "");
 }
 
+// The bytes read ahead with one line are not kept past a write to the same file.
+TEST_F(TextFiles, ReadingAfterAnotherRecordRewroteTheFileGivesTheNewBytes) {
+    put("both.txt", "ONE\r\nTWO\r\n");
+    TextFile reader{}, writer{};
+    ASSERT_EQ(open_text_file("BOTH.TXT", "r", &reader), 1);
+    StringValue line;
+    ASSERT_EQ(read_line(line, &reader), 1);
+    EXPECT_STREQ(line, "ONE");
+    ASSERT_EQ(open_text_file("both.txt", "w", &writer), 1);
+    EXPECT_EQ(write_text(1, "ABCDEFGHIJ", 128, &writer), 12);
+    EXPECT_EQ(at_end_of_file(&reader), 0);
+    ASSERT_EQ(read_line(line, &reader), 1);
+    EXPECT_STREQ(line, "FGHIJ");
+    close_text_file(&writer);
+    close_text_file(&reader);
+}
+
 TEST_F(TextFiles, ModeTextWithoutWROrPlusCreatesAFileThatCannotBeWritten) {
     for (const char* mode : {"a", "", "xy"}) {
         SCOPED_TRACE(std::string("mode '") + mode + "'");

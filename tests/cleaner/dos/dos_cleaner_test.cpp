@@ -73,6 +73,8 @@ TEST(DosCleaner, TestRunWritesBatchFilesErasesNothingAndShowsItsBanner) {
     EXPECT_EQ(screen_row(screen, 7),
               "         | NO FILESDELETED: TESTMODE!!!!" + std::string(28, ' ') + "|");
     EXPECT_TRUE(fs::exists(c_drive / "HERE1.TXT")) << "the starting drive C: is current again";
+    // Run by hand after A.OLD became a directory, its line empties no directory.
+    EXPECT_TRUE(fs::exists(c_drive / "A.OLD" / "IN.TXT"));
 }
 
 TEST(DosCleaner, ExampleErasesBothDrivesAndLeavesTheBatchFiles) {
@@ -131,9 +133,11 @@ TEST(DosCleaner, BatchFileErasingBatchFilesRunsToItsEnd) {
 }
 
 // Runs whose erase command would start an old batch file left in C:\ (see run_cleaner.sh): no
-// "*PARM", a DISK line that would be cut, a drive written with its colon.
+// "*PARM", a DISK line that would be cut, a drive written with its colon, an output name without
+// .BAT (OLD4, which the erase command would find as OLD4.BAT), a program of the batch file's
+// name that the runner would start first (OLD5.COM).
 TEST(DosCleaner, OldBatchFilesAreNeverRun) {
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= 5; ++n) {
         std::string id = std::to_string(n);
         SCOPED_TRACE("OLD" + id + ".CTL");
         EXPECT_EQ(level(("OLD" + id + ".LVL").c_str()), "0");

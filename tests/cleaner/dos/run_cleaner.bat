@@ -7,6 +7,8 @@ CALL COLUMNS.BAT
 CALL OLDCASE.BAT 1
 CALL OLDCASE.BAT 2
 CALL OLDCASE.BAT 3
+CALL OLDCASE.BAT 4
+CALL OLDCASE.BAT 5
 REM After each run: its error level, its screen, and a file written on the drive then current.
 TIDYSWP TEST.CTL
 CALL LEVEL.BAT TEST.LVL
@@ -21,3 +23,8 @@ COPY D:\CLEANUP.BAT EXD.CPY >NUL
 TIDYSWP BAT.CTL
 CALL LEVEL.BAT BAT.LVL
 ECHO X>HERE3.TXT
+REM The test run's batch file run by hand after its A.OLD became a directory: it stays whole.
+DEL A.OLD
+MD A.OLD
+ECHO X>A.OLD\IN.TXT
+CALL C:\TESTRUN.BAT ERASE >NUL

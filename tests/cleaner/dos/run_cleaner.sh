@@ -61,10 +61,15 @@ long_output=LONG_NAME_OF_A_BATCH_FILE_0123456789.BAT
 ctl '*IPUT C:\UTIL\DISK' '*OPUT OLD1.BAT' '*DISK C' > "$c/OLD1.CTL"
 ctl "*IPUT $long_input" "*OPUT $long_output" '*DISK C' '*PARM .BAK' > "$c/OLD2.CTL"
 ctl '*IPUT C:\UTIL\DISK' '*OPUT OLD3.BAT' '*DISK C:' '*PARM .BAK' > "$c/OLD3.CTL"
-for n in 1 2 3; do printf 'victim %d' "$n" > "$c/VICTIM$n.TXT"; done
+ctl '*IPUT C:\UTIL\DISK' '*OPUT OLD4' '*DISK C' '*PARM .BAK' > "$c/OLD4.CTL"
+ctl '*IPUT C:\UTIL\DISK' '*OPUT OLD5.BAT' '*DISK C' '*PARM .BAK' > "$c/OLD5.CTL"
+for n in 1 2 3 4 5; do printf 'victim %d' "$n" > "$c/VICTIM$n.TXT"; done
 ctl '@ECHO OFF' 'IF "%1"=="ERASE" DEL C:\VICTIM1.TXT' > "$c/OLD1.BAT"
 ctl '@ECHO OFF' 'IF "%1"=="ERASE" DEL C:\VICTIM2.TXT' > "$c/$long_output"
 ctl '@ECHO OFF' 'IF "%1"=="ERASE" DEL C:\VICTIM3.TXT' > "$c/OLD3.BAT"
+ctl '@ECHO OFF' 'IF "%1"=="ERASE" DEL C:\VICTIM4.TXT' > "$c/OLD4.BAT"
+# OLD5.BAT is written afresh, but the runner would start OLD5.COM before it.
+cp "$dos/SHOWARGS.COM" "$c/OLD5.COM"
 
 "$run_dosbox" --drive C "$c" --drive D "$d" "${more_drives[@]}" "$here/run_cleaner.bat" "$results" \
   "$dos/TIDYSWP.COM" "$dos/SCRDUMP.COM" "$here/oldcase.bat"
