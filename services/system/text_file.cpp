@@ -162,12 +162,23 @@ bool read_ahead(TextFile* file, uint32_t position) {
     return file->ahead_count > 0;
 }
 
+// The two expanded names are the same regardless of letter case; cheap, as it is asked at every
+// write.
+bool same_name(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+        char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
+}
+
 // A write changes what a file holds: bytes read ahead of it, through this record or another
 // of the same name, are no longer what the file holds.
 void forget_read_ahead(const TextFile* written) {
     for (uint16_t i = 0; i < open_count; ++i) {
         TextFile* file = open_files[i];
-        if (file == written || compare_nocase(file->name, written->name) == 0)
+        if (file->ahead_count != 0 && (file == written || same_name(file->name, written->name)))
             file->ahead_count = 0;
     }
 }
