@@ -228,8 +228,9 @@ void close_scheduler_files() {
             block_update(data_unreadable);
     }
     close_text_file(&s.data_file);
-    close_text_file(&s.next_file);
-    close_text_file(&s.batch_file);
+    // The last bytes of a file may reach the disk only at its close, which can fail then.
+    if (!close_text_file(&s.next_file)) block_update(next_incomplete);
+    if (!close_text_file(&s.batch_file)) block_update(batch_incomplete);
 }
 
 void block_update(uint8_t reason) {

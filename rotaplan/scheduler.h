@@ -115,7 +115,8 @@ void write_batch_line();
 // Warns of a line longer than 121 characters, which ROTAPLAN.TMP keeps whole and ROTAPLAN.BAT
 // leaves out rather than run cut short; after the line's branch has run.
 void warn_long_line(int16_t keyword);
-// Notes a data file that stopped before its end, then closes the three files.
+// Notes a data file that stopped before its end, then closes the three files (and notes a close
+// that reports a write that did not reach the file).
 void close_scheduler_files();
 // Keeps the data file as it is at the end of the run, for the first reason found.
 void block_update(uint8_t reason);
