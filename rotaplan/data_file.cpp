@@ -160,9 +160,14 @@ int16_t recognise_keyword() {
         assign_string(candidate, s.current_line);
     trim_right(candidate, candidate);
     upcase(candidate, candidate);
+    // The comparison sees both texts expanded; a keyword is its own expansion, so the word is
+    // expanded once for all of them.
+    char* word = take_work_buffer();
+    expand_text(1, word, candidate);
     int16_t found = keyword_none;
     for (int16_t k = 0; k < keyword_count && found == keyword_none; ++k)
-        if (compare_exact(candidate, keywords[k]) == 0) found = k;
+        if (same_bytes(word, keywords[k])) found = k;
+    give_work_buffer(word);
     if (found != keyword_none) assign_string(s.keyword, candidate);
     give_work_buffer(candidate);
     return found;
