@@ -108,15 +108,76 @@ bool same_bytes(const char* a, const char* b) {
 
 // The job line would be cut: on the data line itself, or by the expansion of its sequences.
 int16_t job_line_cut() {
+    Scheduler& s = scheduler;
     if (!line_read_whole()) return 1;
-    char* expanded = take_work_buffer();
-    char* trimmed = scheduler.raw_line + leading_blanks();
-    int16_t length = expand_text(1, expanded, trimmed);
+    int16_t length = s.job_length;
+    bool changed = s.job_changed != 0;
+    if (length < 0) {
+        char* expanded = take_work_buffer();
+        char* trimmed = s.raw_line + leading_blanks();
+        length = expand_text(1, expanded, trimmed);
+        changed = !same_bytes(expanded, trimmed);
+        give_work_buffer(expanded);
+    }
     // A variable's value is cut to what a line holds inside the expansion: an expanded line that
     // fills the whole line may have lost its end.
-    bool changed = !same_bytes(expanded, trimmed);
-    give_work_buffer(expanded);
     return length > copy_limit || (changed && length == copy_limit) ? 2 : 0;
+}
+
+// current_line := the raw line expanded, leading blanks removed (as trim_left makes it), and the
+// facts the job line test needs of the expansion of the raw line without its leading blanks.
+// Blanks expand to themselves, so that expansion is the tail of this one unless this one ran
+// into the expansion limit, which the leading blanks bring nearer; then it is left for later.
+void normalise_line() {
+    Scheduler& s = scheduler;
+    char* expanded = take_work_buffer();
+    int16_t length = expand_text(1, expanded, s.raw_line);
+    int16_t i = 0;
+    while (is_blank(expanded[i]))
+        ++i;
+    copy_string(expanded + i, s.current_line);
+    s.job_length = -1;
+    if (length < expand_limit) {
+        uint32_t blanks = leading_blanks();
+        s.job_length = static_cast<int16_t>(length - blanks);
+        s.job_changed = same_bytes(expanded + blanks, s.raw_line + blanks) ? 0 : 1;
+    }
+    give_work_buffer(expanded);
+}
+
+// 1 when a text holds no sequence, so that every expansion of it is the text itself.
+bool plain_text(const char* text) {
+    for (int16_t i = 0; text[i] != 0; ++i)
+        if (text[i] == '%' || text[i] == '~') return false;
+    return true;
+}
+
+// The keyword of a plain current line, found as the general way finds it: the text up to and
+// with its first space (or the whole), trailing blanks off, in capitals.
+int16_t plain_keyword() {
+    Scheduler& s = scheduler;
+    const char* line = s.current_line;
+    int16_t length = string_length(line);
+    int16_t space = 0;
+    while (space < length && line[space] != ' ')
+        ++space;
+    s.first_space = static_cast<int16_t>(space < length ? space + 1 : 0);
+    int16_t end =
+        s.first_space > 0 ? s.first_space : (length < assign_limit ? length : assign_limit);
+    while (end > 0 && is_blank(line[end - 1]))
+        --end;
+    constexpr int16_t longest_keyword = 8;
+    if (end > longest_keyword) return keyword_none;
+    char word[longest_keyword + 1];
+    for (int16_t i = 0; i < end; ++i)
+        word[i] = line[i] >= 'a' && line[i] <= 'z' ? static_cast<char>(line[i] - 32) : line[i];
+    word[end] = 0;
+    for (int16_t k = 0; k < keyword_count; ++k) {
+        if (!same_bytes(word, keywords[k])) continue;
+        assign_string(s.keyword, word);
+        return k;
+    }
+    return keyword_none;
 }
 
 } // namespace
@@ -146,12 +207,13 @@ int16_t read_data_line() {
     ++s.line_number;
     s.line_length = s.data_file.line_length;
     s.next_form = next_as_written;
-    trim_left(s.current_line, s.raw_line);
+    normalise_line();
     return 1;
 }
 
 int16_t recognise_keyword() {
     Scheduler& s = scheduler;
+    if (plain_text(s.current_line)) return plain_keyword();
     s.first_space = string_pos(" ", s.current_line);
     char* candidate = take_work_buffer();
     if (s.first_space > 0)
@@ -183,6 +245,18 @@ void write_next_line() {
         uint32_t start = 0, end = 0;
         raw_date_text(&start, &end);
         copy_data_bytes(start, end);
+    } else if (line_read_whole() &&
+               static_cast<uint32_t>(string_length(s.raw_line)) == s.line_length) {
+        // The raw line holds the whole line as it stands (no zero byte cut it short): it goes
+        // on with its line end in one write, without reading it again.
+        char bytes[copy_limit + 2];
+        uint16_t start = static_cast<uint16_t>(leading_blanks());
+        uint16_t count = static_cast<uint16_t>(s.line_length - start);
+        copy_bytes(bytes, s.raw_line + start, count);
+        bytes[count++] = '\r';
+        bytes[count++] = '\n';
+        put_next_bytes(bytes, count);
+        return;
     } else {
         copy_data_bytes(s.line_offset + leading_blanks(), s.line_offset + s.line_length);
     }

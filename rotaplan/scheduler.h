@@ -73,6 +73,9 @@ struct Scheduler {
     uint32_t line_number;     // of the current line, from 1
     uint32_t line_offset;     // where the current line starts in the data file
     uint32_t line_length;     // its full length in the data file, beyond 121 too
+    int16_t job_length;       // length of the raw line expanded without its leading blanks; -1
+                              // when it is still to be worked out
+    uint8_t job_changed;      // that expansion differs from the raw line (with job_length >= 0)
     uint8_t next_form;        // how the current line goes to ROTAPLAN.TMP (NextForm)
     uint8_t update_block;     // why the data file is not to be replaced (UpdateBlock)
     uint8_t next_failed;      // a write to ROTAPLAN.TMP fell short: it is written no more
