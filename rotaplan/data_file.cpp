@@ -247,16 +247,10 @@ void write_next_line() {
         copy_data_bytes(start, end);
     } else if (line_read_whole() &&
                static_cast<uint32_t>(string_length(s.raw_line)) == s.line_length) {
-        // The raw line holds the whole line as it stands (no zero byte cut it short): it goes
-        // on with its line end in one write, without reading it again.
-        char bytes[copy_limit + 2];
-        uint16_t start = static_cast<uint16_t>(leading_blanks());
-        uint16_t count = static_cast<uint16_t>(s.line_length - start);
-        copy_bytes(bytes, s.raw_line + start, count);
-        bytes[count++] = '\r';
-        bytes[count++] = '\n';
-        put_next_bytes(bytes, count);
-        return;
+        // The raw line holds the whole line as it stands (no zero byte cut it short): it is not
+        // read again.
+        uint32_t start = leading_blanks();
+        put_next_bytes(s.raw_line + start, static_cast<uint16_t>(s.line_length - start));
     } else {
         copy_data_bytes(s.line_offset + leading_blanks(), s.line_offset + s.line_length);
     }
