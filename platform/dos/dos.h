@@ -91,7 +91,7 @@ inline void set_interrupt_vector(uint8_t number, uint32_t handler) {
 void dos_start_heap();
 
 #ifdef DOS_MEMORY_PEAKS
-// Fills the free part of the stack with a pattern, so that the end of the run sees how deep it went.
+// Fills the free part of the stack with a pattern, so that the end of the run sees its depth.
 void dos_paint_stack();
 // Notes that the heap reached up to end.
 void dos_note_heap_top(const void* end);
