@@ -78,7 +78,7 @@ void dos_report_peaks() {
     put_text(line, &at, " stack ");
     put_number(line, &at, stack);
     put_text(line, &at, "\r\n");
-    uint16_t handle;
+    uint16_t handle = 0;
     if (dos_open_file("C:\\PEAKS.LOG", access_write, &handle) != 0 &&
         dos_create_file("C:\\PEAKS.LOG", 0, &handle) != 0)
         return;
