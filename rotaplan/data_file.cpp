@@ -152,32 +152,21 @@ bool plain_text(const char* text) {
     return true;
 }
 
-// The keyword of a plain current line, found as the general way finds it: the text up to and
-// with its first space (or the whole), trailing blanks off, in capitals.
-int16_t plain_keyword() {
+// word := the first word of a plain current line as the general way makes it (the text up to
+// and with its first space, or the whole, trailing blanks off, in capitals); first_space set.
+void plain_first_word(char* word) {
     Scheduler& s = scheduler;
     const char* line = s.current_line;
-    int16_t length = string_length(line);
-    int16_t space = 0;
-    while (space < length && line[space] != ' ')
-        ++space;
-    s.first_space = static_cast<int16_t>(space < length ? space + 1 : 0);
-    int16_t end =
-        s.first_space > 0 ? s.first_space : (length < assign_limit ? length : assign_limit);
+    int16_t end = 0;
+    while (line[end] != 0 && line[end] != ' ')
+        ++end;
+    s.first_space = static_cast<int16_t>(line[end] == ' ' ? end + 1 : 0);
+    if (line[end] == ' ') ++end;
     while (end > 0 && is_blank(line[end - 1]))
         --end;
-    constexpr int16_t longest_keyword = 8;
-    if (end > longest_keyword) return keyword_none;
-    char word[longest_keyword + 1];
     for (int16_t i = 0; i < end; ++i)
         word[i] = line[i] >= 'a' && line[i] <= 'z' ? static_cast<char>(line[i] - 32) : line[i];
     word[end] = 0;
-    for (int16_t k = 0; k < keyword_count; ++k) {
-        if (!same_bytes(word, keywords[k])) continue;
-        assign_string(s.keyword, word);
-        return k;
-    }
-    return keyword_none;
 }
 
 } // namespace
@@ -213,23 +202,27 @@ int16_t read_data_line() {
 
 int16_t recognise_keyword() {
     Scheduler& s = scheduler;
-    if (plain_text(s.current_line)) return plain_keyword();
-    s.first_space = string_pos(" ", s.current_line);
     char* candidate = take_work_buffer();
-    if (s.first_space > 0)
-        string_mid(candidate, s.current_line, 1, s.first_space);
-    else
-        assign_string(candidate, s.current_line);
-    trim_right(candidate, candidate);
-    upcase(candidate, candidate);
-    // The comparison sees both texts expanded; a keyword is its own expansion, so the word is
-    // expanded once for all of them.
-    char* word = take_work_buffer();
-    expand_text(1, word, candidate);
+    // The comparison sees both texts expanded; a keyword is its own expansion, and so is the
+    // word of a plain line.
+    char* word = candidate;
+    if (plain_text(s.current_line)) {
+        plain_first_word(candidate);
+    } else {
+        s.first_space = string_pos(" ", s.current_line);
+        if (s.first_space > 0)
+            string_mid(candidate, s.current_line, 1, s.first_space);
+        else
+            assign_string(candidate, s.current_line);
+        trim_right(candidate, candidate);
+        upcase(candidate, candidate);
+        word = take_work_buffer();
+        expand_text(1, word, candidate);
+    }
     int16_t found = keyword_none;
     for (int16_t k = 0; k < keyword_count && found == keyword_none; ++k)
         if (same_bytes(word, keywords[k])) found = k;
-    give_work_buffer(word);
+    if (word != candidate) give_work_buffer(word);
     if (found != keyword_none) assign_string(s.keyword, candidate);
     give_work_buffer(candidate);
     return found;
@@ -245,12 +238,6 @@ void write_next_line() {
         uint32_t start = 0, end = 0;
         raw_date_text(&start, &end);
         copy_data_bytes(start, end);
-    } else if (line_read_whole() &&
-               static_cast<uint32_t>(string_length(s.raw_line)) == s.line_length) {
-        // The raw line holds the whole line as it stands (no zero byte cut it short): it is not
-        // read again.
-        uint32_t start = leading_blanks();
-        put_next_bytes(s.raw_line + start, static_cast<uint16_t>(s.line_length - start));
     } else {
         copy_data_bytes(s.line_offset + leading_blanks(), s.line_offset + s.line_length);
     }
