@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +100,9 @@ RedirectionScope::RedirectionScope(const Redirection& redirection) {
             put_back(saved_input_, STDIN_FILENO);
             fail("File creation error");
         }
+        // Output into a file changes it; into a device (NUL) nothing.
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) ++shell.file_changes;
         saved_output_ = move_onto(fd, STDOUT_FILENO);
     }
 }

@@ -31,6 +31,7 @@ struct Shell {
     bool leave = false;                   // EXIT was given
     int error_level = 0;                  // exit code of the last program run
     uint32_t jumps = 0;                   // GOTOs and batch changes so far (a FOR stops at one)
+    uint32_t file_changes = 0;            // programs run and commands that may change a file
 };
 
 // Set by Ctrl-C at the keyboard while commands are read by hand (see main.cpp).
@@ -59,6 +60,8 @@ char read_key();
 
 // The next line of a batch file, without its line end; false at its end (or a Ctrl-Z).
 bool read_batch_line(BatchFile& batch, std::string* line);
+// Closes the batch file kept open between its lines (it is opened again when read).
+void close_batch_file();
 // Byte offset just after the label line named (":LABEL"), searched from the start of the file;
 // false when there is none.
 bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset);
