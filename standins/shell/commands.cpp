@@ -132,6 +132,7 @@ bool read_answer() {
     char c;
     while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n')
         answer += c;
+    ++shell.change_points; // as after a key
     if (!isatty(STDIN_FILENO)) say("");
     return !trim(answer.substr(0, answer.find('\r'))).empty();
 }
@@ -225,6 +226,7 @@ char read_key() {
         n = read(STDIN_FILENO, &c, 1);
     } while (n < 0 && errno == EINTR && !break_pressed);
     if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    ++shell.change_points; // the batch file may have been edited while the key was awaited
     return n == 1 ? c : 0;
 }
 
@@ -255,7 +257,7 @@ void run_command_text(const std::string& line) {
     size_t end = text.find_first_of(name_ends);
     std::string name = upper(text.substr(0, end));
     if (const InternalCommand* command = find_internal(name)) {
-        if (command->changes_files) ++shell.file_changes;
+        if (command->changes_files) ++shell.change_points;
         command->run(end == std::string::npos ? std::string() : text.substr(end));
         return;
     }

@@ -3,9 +3,11 @@
 // DOS reads a batch file anew for every line, at the offset the line before ended, so that a
 // batch file may be rewritten while it runs, by itself or by the programs it starts. The same
 // holds here, more cheaply: the file being run stays open and is read through the host's buffer,
-// and it is opened and read anew whenever it may have changed since, that is after a program ran
-// or a command changed a file (shell.file_changes), or when the host no longer shows the same
-// file, size and times under its path.
+// and it is opened and read anew from the offset reached whenever it may have changed since:
+// after a program ran, a command that may change a file, or a wait for the keyboard (each a
+// change point), and when the host no longer shows the same file, size and times under its
+// path. That last question, for changes by someone else while the lines run unattended, costs a
+// system call, so it is asked at most once a millisecond.
 #include "standins/shell/shell.h"
 
 #include "platform/host/host.h"
@@ -13,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,10 +31,19 @@ struct OpenBatch {
     std::string path;     // the host path the name led to when it was opened
     uint16_t handle = 0;  // read only, so the host reads it through a buffer
     struct stat seen {};  // the host's facts of the path then
-    uint32_t changes = 0; // shell.file_changes then
+    uint32_t changes = 0; // shell.change_points then
+    int64_t asked = 0;    // when the host was last asked about it (monotonic nanoseconds)
 };
 
+constexpr int64_t ask_every = 1000000; // nanoseconds between questions to the host
+
 OpenBatch open_batch;
+
+int64_t monotonic_now() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 bool same_facts(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -41,10 +53,13 @@ bool same_facts(const struct stat& a, const struct stat& b) {
 
 // Whether the open batch file is the named one, unchanged since it was opened.
 bool still_current(const std::string& name) {
-    if (!open_batch.open || open_batch.name != name || open_batch.changes != shell.file_changes)
+    if (!open_batch.open || open_batch.name != name || open_batch.changes != shell.change_points)
         return false;
-    struct stat now;
-    return stat(open_batch.path.c_str(), &now) == 0 && same_facts(now, open_batch.seen);
+    int64_t now = monotonic_now();
+    if (now - open_batch.asked < ask_every) return true;
+    open_batch.asked = now;
+    struct stat facts;
+    return stat(open_batch.path.c_str(), &facts) == 0 && same_facts(facts, open_batch.seen);
 }
 
 // A handle on the named batch file as it is now; false when it cannot be opened.
@@ -63,9 +78,10 @@ bool batch_handle(const std::string& name, uint16_t* handle) {
     open_batch.name = name;
     open_batch.path = path;
     open_batch.handle = opened;
-    open_batch.changes = shell.file_changes;
+    open_batch.changes = shell.change_points;
+    open_batch.asked = monotonic_now();
     // Facts that cannot be had never match, so the file is then opened for every line.
-    if (stat(path, &open_batch.seen) != 0) open_batch.changes = shell.file_changes - 1;
+    if (stat(path, &open_batch.seen) != 0) open_batch.changes = shell.change_points - 1;
     *handle = opened;
     return true;
 }

@@ -102,7 +102,7 @@ RedirectionScope::RedirectionScope(const Redirection& redirection) {
         }
         // Output into a file changes it; into a device (NUL) nothing.
         struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) ++shell.file_changes;
+        if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) ++shell.change_points;
         saved_output_ = move_onto(fd, STDOUT_FILENO);
     }
 }

@@ -57,7 +57,7 @@ int start_program(const std::string& dos_path, const std::string& tail) {
     std::string command_tail(1, static_cast<char>(length));
     command_tail += tail.substr(0, length) + "\r";
     uint8_t exit_code = 0;
-    ++shell.file_changes; // a program may change any file, the batch file running included
+    ++shell.change_points; // a program may change any file, the batch file running included
     if (dos_execute(dos_path.c_str(), environment.c_str(),
                     reinterpret_cast<const uint8_t*>(command_tail.data()), &exit_code) != dos_ok)
         return -1;

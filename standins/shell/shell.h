@@ -31,7 +31,7 @@ struct Shell {
     bool leave = false;                   // EXIT was given
     int error_level = 0;                  // exit code of the last program run
     uint32_t jumps = 0;                   // GOTOs and batch changes so far (a FOR stops at one)
-    uint32_t file_changes = 0;            // programs run and commands that may change a file
+    uint32_t change_points = 0;           // programs run, file-changing commands, key waits
 };
 
 // Set by Ctrl-C at the keyboard while commands are read by hand (see main.cpp).

@@ -791,8 +791,37 @@ TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {
     RecordProperty("killed_before_the_end", killed);
 }
 
-// A batch file edited by someone else while it waits at PAUSE (no program ran, nothing was written
-// by it): the line after the PAUSE is read from the file as it is now, at the same byte.
+// A batch file replaced by someone else while its lines run unattended is noticed: the loop it
+// was caught in ends where the new text says. (The limit only keeps a fault from hanging here.)
+TEST_F(ShellRun, BatchFileReplacedWhileItRunsIsReadAnew) {
+    put("T.BAT", crlf("@echo off\n:loop\ngoto loop\n:done\necho done\n"));
+    fs::path output = root_ / "output.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, 1) < 0 || chdir(drive().c_str()) != 0) _exit(127);
+        execl(DOSBAT, DOSBAT, "T.BAT", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(50000);
+    put("NEW.TMP", crlf("@echo off\n:loop\ngoto done\n:done\necho done\n"));
+    fs::rename(drive() / "NEW.TMP", drive() / "T.BAT");
+    int status = 0;
+    for (int waited = 0; waited < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++waited)
+        usleep(10000);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the loop went on in the old text";
+    }
+    std::ifstream in(output, std::ios::binary);
+    std::ostringstream shown;
+    shown << in.rdbuf();
+    EXPECT_EQ(shown.str(), "done\r\n");
+}
+
+// A batch file edited by someone else while it waits at PAUSE: the line after the PAUSE is read
+// from the file as it is now, at the same byte.
 TEST_F(ShellRun, BatchFileEditedWhileItWaitsIsReadAnew) {
     put("T.BAT", crlf("@echo off\npause\necho old\n" + long_remark));
     int keys[2], shown[2];
