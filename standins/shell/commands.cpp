@@ -204,7 +204,7 @@ const InternalCommand internal_commands[] = {
 
 const InternalCommand* find_internal(const std::string& name) {
     for (const InternalCommand& command : internal_commands)
-        if (name == command.name) return &command;
+        if (!name.empty() && name[0] == command.name[0] && name == command.name) return &command;
     return nullptr;
 }
 

@@ -18,6 +18,8 @@
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,9 +35,13 @@ struct OpenBatch {
     struct stat seen {};  // the host's facts of the path then
     uint32_t changes = 0; // shell.change_points then
     int64_t asked = 0;    // when the host was last asked about it (monotonic nanoseconds)
+    // The labels GOTO looked for in the bytes as they are, each with the offset after its line
+    // (UINT32_MAX: not there), so that a loop does not read the file from its start every time.
+    std::vector<std::pair<std::string, uint32_t>> labels;
 };
 
 constexpr int64_t ask_every = 1000000; // nanoseconds between questions to the host
+constexpr size_t labels_kept = 64;     // a batch file that jumps to more has them looked for anew
 
 OpenBatch open_batch;
 
@@ -78,6 +84,7 @@ bool batch_handle(const std::string& name, uint16_t* handle) {
     open_batch.name = name;
     open_batch.path = path;
     open_batch.handle = opened;
+    open_batch.labels.clear();
     open_batch.changes = shell.change_points;
     open_batch.asked = monotonic_now();
     // Facts that cannot be had never match, so the file is then opened for every line.
@@ -148,32 +155,12 @@ std::string label_of(const char* line, size_t length) {
     return upper(name);
 }
 
-} // namespace
-
-void close_batch_file() {
-    if (open_batch.open) dos_close_file(open_batch.handle);
-    open_batch.open = false;
-}
-
-bool read_batch_line(BatchFile& batch, std::string* line) {
-    if (batch.offset == UINT32_MAX) return false;
-    uint16_t handle;
-    if (!batch_handle(batch.name, &handle)) return false;
-    uint32_t next = batch.offset;
-    if (!read_line_at(handle, batch.offset, line, &next)) return false;
-    batch.offset = next;
-    return true;
-}
-
-bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset) {
-    // The file is read from its start; DOS compares the first eight characters of a label,
-    // regardless of case, and reads no further than a Ctrl-Z.
-    uint16_t handle;
+// Reads the file from its start for the line of a label (upper-cased, at most eight
+// characters); the offset after that line. DOS compares the first eight characters of a label,
+// regardless of case, and reads no further than a Ctrl-Z.
+bool search_label(uint16_t handle, const std::string& wanted, uint32_t* offset) {
     uint32_t position;
-    if (!batch_handle(batch.name, &handle) ||
-        dos_seek_file(handle, seek_from_start, 0, &position) != dos_ok)
-        return false;
-    std::string wanted = upper(label.substr(0, 8));
+    if (dos_seek_file(handle, seek_from_start, 0, &position) != dos_ok) return false;
     std::string text;   // the bytes read and not yet looked at, from a line's start on
     uint32_t start = 0; // the offset of text in the file
     char buffer[16384];
@@ -206,6 +193,40 @@ bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offs
         start += static_cast<uint32_t>(at);
     }
     return false;
+}
+
+} // namespace
+
+void close_batch_file() {
+    if (open_batch.open) dos_close_file(open_batch.handle);
+    open_batch.open = false;
+}
+
+bool read_batch_line(BatchFile& batch, std::string* line) {
+    if (batch.offset == UINT32_MAX) return false;
+    uint16_t handle;
+    if (!batch_handle(batch.name, &handle)) return false;
+    uint32_t next = batch.offset;
+    if (!read_line_at(handle, batch.offset, line, &next)) return false;
+    batch.offset = next;
+    return true;
+}
+
+bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset) {
+    uint16_t handle;
+    if (!batch_handle(batch.name, &handle)) return false;
+    std::string wanted = upper(label.substr(0, 8));
+    for (const auto& [name, after] : open_batch.labels) {
+        if (name != wanted) continue;
+        *offset = after;
+        return after != UINT32_MAX;
+    }
+    uint32_t after = UINT32_MAX;
+    bool found = search_label(handle, wanted, &after);
+    if (open_batch.labels.size() == labels_kept) open_batch.labels.clear();
+    open_batch.labels.emplace_back(wanted, found ? after : UINT32_MAX);
+    if (found) *offset = after;
+    return found;
 }
 
 std::string prompt_text() {
