@@ -97,7 +97,7 @@ void command_ver(const std::string&) {
 }
 
 void command_cls(const std::string&) {
-    if (isatty(STDOUT_FILENO)) put_text("\x1b[H\x1b[2J");
+    if (isatty(shell.output)) put_text("\x1b[H\x1b[2J");
 }
 
 void command_pause(const std::string&) {
@@ -234,7 +234,7 @@ void put_text(const std::string& text) {
     const char* p = text.data();
     size_t left = text.size();
     while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, p, left);
+        ssize_t n = write(shell.output, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return; // a closed or full output loses the text, as on DOS
         p += n;

@@ -103,11 +103,17 @@ RedirectionScope::RedirectionScope(const Redirection& redirection) {
         // Output into a file changes it; into a device (NUL) nothing.
         struct stat st;
         if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) ++shell.change_points;
-        saved_output_ = move_onto(fd, STDOUT_FILENO);
+        // The interpreter's own commands write to it where it is; only a program started has it
+        // moved onto its standard output (see search.cpp).
+        saved_output_ = shell.output;
+        shell.output = fd;
     }
 }
 
 RedirectionScope::~RedirectionScope() {
-    put_back(saved_output_, STDOUT_FILENO);
+    if (saved_output_ >= 0) {
+        dos_close_file(static_cast<uint16_t>(shell.output));
+        shell.output = saved_output_;
+    }
     put_back(saved_input_, STDIN_FILENO);
 }

@@ -32,6 +32,7 @@ struct Shell {
     int error_level = 0;                  // exit code of the last program run
     uint32_t jumps = 0;                   // GOTOs and batch changes so far (a FOR stops at one)
     uint32_t change_points = 0;           // programs run, file-changing commands, key waits
+    int output = 1; // where the interpreter writes: standard output, or the ">" file of the line
 };
 
 // Set by Ctrl-C at the keyboard while commands are read by hand (see main.cpp).
@@ -46,7 +47,7 @@ struct CommandFailure {
 
 // ---- Output and the one error path (commands.cpp) ------------------------------------------
 
-// Writes text to standard output (DOS handle 1, which redirection moves).
+// Writes text to the output of the line (standard output unless redirected).
 void put_text(const std::string& text);
 // Writes text and CR LF.
 void say(const std::string& text);
@@ -105,7 +106,7 @@ struct Redirection {
 std::string cut_redirection(const std::string& line, Redirection* redirection);
 
 // Standard input and output moved for the length of one command line and put back however it
-// ends.
+// ends. Output goes to shell.output, which a program started gets as its standard output.
 class RedirectionScope {
   public:
     explicit RedirectionScope(const Redirection& redirection);
@@ -114,7 +115,7 @@ class RedirectionScope {
     RedirectionScope& operator=(const RedirectionScope&) = delete;
 
   private:
-    int saved_output_ = -1;
+    int saved_output_ = -1; // shell.output before the line's, when it has one
     int saved_input_ = -1;
 };
 
