@@ -97,10 +97,14 @@ void set_variable(const std::string& name, const std::string& value) {
 
 std::string expand_batch_line(const std::string& line, const BatchFile& batch) {
     std::string out;
+    out.reserve(line.size());
     for (size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
         if (c != '%') {
-            out += c;
+            size_t sign = line.find('%', i);
+            if (sign == std::string::npos) sign = line.size();
+            out.append(line, i, sign - i); // the text up to the next percent sign as it stands
+            i = sign - 1;
             continue;
         }
         if (i + 1 == line.size()) break; // a percent sign at the end vanishes

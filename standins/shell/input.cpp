@@ -104,23 +104,23 @@ bool read_line_at(uint16_t handle, uint32_t offset, std::string* line, uint32_t*
         bool ended = false;
         uint32_t at = offset;
         while (!ended && dos_read_file(handle, buffer, sizeof buffer, &done) == dos_ok && done) {
-            for (uint16_t i = 0; i < done; ++i) {
-                char c = buffer[i];
-                if (c == end_of_file) {
-                    ended = true;
-                    at = UINT32_MAX; // nothing after a Ctrl-Z is read
-                    break;
-                }
-                got = true;
-                ++at;
-                if (c == '\n') {
-                    ended = true;
-                    break;
-                }
-                // A zero byte would cut every name at it when the name is handed on: "DEL *",
-                // zero, ".TXT" must not erase the files without an extension. It is dropped.
-                if (c) *line += c;
+            // The bytes of this line in what was read: up to its line feed, or a Ctrl-Z before.
+            const char* feed = static_cast<const char*>(memchr(buffer, '\n', done));
+            size_t take = feed ? static_cast<size_t>(feed - buffer) + 1 : done;
+            const char* stop = static_cast<const char*>(memchr(buffer, end_of_file, take));
+            if (stop) take = static_cast<size_t>(stop - buffer);
+            ended = stop || feed;
+            if (take > 0) got = true;
+            at = stop ? UINT32_MAX : at + static_cast<uint32_t>(take); // nothing after a Ctrl-Z
+            size_t text = feed && !stop ? take - 1 : take;             // without the line feed
+            // A zero byte would cut every name at it when the name is handed on: "DEL *",
+            // zero, ".TXT" must not erase the files without an extension. It is dropped.
+            if (!memchr(buffer, 0, text)) {
+                line->append(buffer, text);
+                continue;
             }
+            for (size_t i = 0; i < text; ++i)
+                if (buffer[i]) *line += buffer[i];
         }
         *next = at;
     }
