@@ -63,7 +63,7 @@ void put_back(int saved, int target) {
 } // namespace
 
 std::string cut_redirection(const std::string& line, Redirection* redirection) {
-    if (line.find_first_of("<>") == std::string::npos) return line;
+    if (line.find('>') == std::string::npos && line.find('<') == std::string::npos) return line;
     std::string rest;
     bool quoted = false;
     for (size_t i = 0; i < line.size();) {
