@@ -176,11 +176,12 @@ void command_time(const std::string& arguments) {
 }
 
 // One internal command: its name, what runs it with the rest of the line, and whether it may
-// change a file (so that a batch file it changes is read anew).
+// replace, rename or remove a file (so that the batch file's name is looked at anew after it).
+// None of them writes into a file where it is: COPY writes a new file and renames it.
 struct InternalCommand {
     const char* name;                          // upper case
     void (*run)(const std::string& arguments); // gets everything after the name
-    bool changes_files;
+    bool changes_names;
 };
 
 const InternalCommand internal_commands[] = {
@@ -257,7 +258,7 @@ void run_command_text(const std::string& line) {
     size_t end = text.find_first_of(name_ends);
     std::string name = upper(text.substr(0, end));
     if (const InternalCommand* command = find_internal(name)) {
-        if (command->changes_files) ++shell.change_points;
+        if (command->changes_names) ++shell.name_changes;
         command->run(end == std::string::npos ? std::string() : text.substr(end));
         return;
     }

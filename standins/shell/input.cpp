@@ -4,10 +4,12 @@
 // batch file may be rewritten while it runs, by itself or by the programs it starts. The same
 // holds here, more cheaply: the file being run stays open and is read through the host's buffer,
 // and it is opened and read anew from the offset reached whenever it may have changed since:
-// after a program ran, a command that may change a file, or a wait for the keyboard (each a
-// change point), and when the host no longer shows the same file, size and times under its
-// path. That last question, for changes by someone else while the lines run unattended, costs a
-// system call, so it is asked at most once a millisecond.
+// after a program ran, output went into a file, or the keyboard was waited for (each a change
+// point), and when the host no longer shows the same file, size and times under its path. That
+// question is asked after every command that replaces, renames or removes files (COPY, DEL,
+// REN, MD, RD, which never write into a file where it is); for changes by someone else while
+// the lines run unattended it costs a system call, so then it is asked at most once a
+// millisecond.
 #include "standins/shell/shell.h"
 
 #include "platform/host/host.h"
@@ -34,6 +36,7 @@ struct OpenBatch {
     uint16_t handle = 0;  // read only, so the host reads it through a buffer
     struct stat seen {};  // the host's facts of the path then
     uint32_t changes = 0; // shell.change_points then
+    uint32_t names = 0;   // shell.name_changes when the host was last asked
     int64_t asked = 0;    // when the host was last asked about it (monotonic nanoseconds)
     // The labels GOTO looked for in the bytes as they are, each with the offset after its line
     // (UINT32_MAX: not there), so that a loop does not read the file from its start every time.
@@ -62,7 +65,8 @@ bool still_current(const std::string& name) {
     if (!open_batch.open || open_batch.name != name || open_batch.changes != shell.change_points)
         return false;
     int64_t now = monotonic_now();
-    if (now - open_batch.asked < ask_every) return true;
+    if (open_batch.names == shell.name_changes && now - open_batch.asked < ask_every) return true;
+    open_batch.names = shell.name_changes;
     open_batch.asked = now;
     struct stat facts;
     return stat(open_batch.path.c_str(), &facts) == 0 && same_facts(facts, open_batch.seen);
@@ -86,6 +90,7 @@ bool batch_handle(const std::string& name, uint16_t* handle) {
     open_batch.handle = opened;
     open_batch.labels.clear();
     open_batch.changes = shell.change_points;
+    open_batch.names = shell.name_changes;
     open_batch.asked = monotonic_now();
     // Facts that cannot be had never match, so the file is then opened for every line.
     if (stat(path, &open_batch.seen) != 0) open_batch.changes = shell.change_points - 1;

@@ -31,7 +31,8 @@ struct Shell {
     bool leave = false;                   // EXIT was given
     int error_level = 0;                  // exit code of the last program run
     uint32_t jumps = 0;                   // GOTOs and batch changes so far (a FOR stops at one)
-    uint32_t change_points = 0;           // programs run, file-changing commands, key waits
+    uint32_t change_points = 0;           // programs run, output into files, key waits
+    uint32_t name_changes = 0;            // commands that replace, rename or remove files
     int output = 1; // where the interpreter writes: standard output, or the ">" file of the line
 };
 
