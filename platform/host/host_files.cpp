@@ -1203,6 +1203,7 @@ uint32_t dos_ignoring_critical_handler() {
 // puts a new file in its place, which a lock on the old one would not cover. The descriptor stays
 // open (and out of the programs this one starts) until the program ends, which frees the lock.
 int lock_directory_of(const char* name) {
+    hand_over_all();
     Resolved r = resolve(name);
     if (r.error || r.device) return 1;
     int fd = open(r.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
