@@ -78,6 +78,7 @@ TEST_F(StringsTest, ExpansionMayWriteOverItsSource) {
 // A text without sequences is copied without work buffers, but only where taking them would not
 // have grown the pool: the pool grows (and runs out) as for any text.
 TEST_F(StringsTest, APlainTextGrowsTheScratchPoolAsAnyText) {
+    give_work_buffer(take_work_buffer()); // the pool is made
     std::vector<char*> held;
     while (work_buffers_idle(2))
         held.push_back(take_work_buffer());
