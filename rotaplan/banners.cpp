@@ -1,6 +1,7 @@
 // The opening and the closing of a run: wipes, banners, tunes, and the copy that carries the
-// rewritten data file into the next run.
+// rewritten data file into the next run, checked.
 #include "rotaplan/scheduler.h"
+#include "services/screen/dialogue.h"
 #include "services/screen/screen.h"
 #include "services/screen/timing.h"
 #include "services/system/command.h"
@@ -59,7 +60,12 @@ void close_run() {
         detect_screen();
         use_screen_output();
         end_redirect();
+        // The interpreter's word went to NUL, and a full disk can stop its copy part way or
+        // before it starts: the data file is updated only when it now holds the next version.
+        if (!files_equal("ROTAPLAN.TMP", "ROTAPLAN.DAT"))
+            show_message("<RED>ROTAPLAN.DAT NOT UPDATED: COPY FAILED!");
     }
+    close_message_box();
     show_end_banner();
     wipe_screen(0);
 }

@@ -72,7 +72,6 @@ int program_main() {
         scheduler.update_block = run_in_progress;
         show_message("<RED>ROTAPLAN.DAT IN USE BY ANOTHER RUN: NOTHING CHANGED!");
     }
-    close_message_box();
     close_all_files();
     close_run();
     return 0;

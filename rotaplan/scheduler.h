@@ -150,7 +150,8 @@ void menu_match();
 
 // Wipe, hidden cursor, start banner and start tune.
 void open_run();
-// The copy of ROTAPLAN.TMP over ROTAPLAN.DAT (unless it is blocked), end banner, end tune, wipe.
+// The copy of ROTAPLAN.TMP over ROTAPLAN.DAT (unless it is blocked) and its check, the message
+// box's lines released, end banner, end tune, wipe.
 void close_run();
 void show_start_banner();
 void show_end_banner();

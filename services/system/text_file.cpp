@@ -1,4 +1,5 @@
-// Text files read and written by lines, the list of open files and the file-existence test.
+// Text files read and written by lines, the list of open files, the file-existence test and the
+// comparison of two files.
 //
 // A line ends at a carriage return and line feed, at a line feed alone, or at a carriage return
 // followed by anything else (that byte then starts the next line). The byte 1Ah where a line
@@ -359,4 +360,29 @@ int16_t file_exists(const char* name) {
     int16_t result = found_as_file(expanded);
     give_work_buffer(expanded);
     return result;
+}
+
+int16_t files_equal(const char* first, const char* second) {
+    uint16_t a = 0, b = 0;
+    if (dos_open_file(first, access_read, &a) != dos_ok) return 0;
+    if (dos_open_file(second, access_read, &b) != dos_ok) {
+        dos_close_file(a);
+        return 0;
+    }
+    bool same = true;
+    char* chunk_a = take_work_buffer();
+    char* chunk_b = take_work_buffer();
+    // A work buffer's worth at a time; a file that ends first reads fewer bytes there.
+    for (uint16_t got = 1; same && got > 0;) {
+        uint16_t other = 0;
+        same = dos_read_file(a, chunk_a, chunk_size, &got) == dos_ok &&
+               dos_read_file(b, chunk_b, chunk_size, &other) == dos_ok && got == other;
+        for (uint16_t i = 0; same && i < got; ++i)
+            same = chunk_a[i] == chunk_b[i];
+    }
+    give_work_buffer(chunk_b);
+    give_work_buffer(chunk_a);
+    dos_close_file(b);
+    dos_close_file(a);
+    return same ? 1 : 0;
 }
