@@ -163,6 +163,30 @@ TEST(Scheduler, SecondRunWhileOneIsCopyingChangesNothing) {
                                   " *END FOUND", " *PASS PROCESSED!"}));
 }
 
+// An interpreter that does nothing: the copy ran, but ROTAPLAN.DAT is still the old file. The run
+// says so in red, last in the message box and in the log, and still ends with exit code 0.
+TEST(Scheduler, CopyThatChangedNothingIsToldInRed) {
+    const std::string copy_failed = "ROTAPLAN.DAT NOT UPDATED: COPY FAILED!";
+    const std::vector<std::string> settings = {"COMSPEC=/bin/true"};
+    RunDirectory dir;
+    dir.put("ROTAPLAN.DAT", dos_lines(worked_example));
+    SchedulerRun run = run_scheduler(scheduler, dir, "1995-01-10", settings);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(dir.get("ROTAPLAN.DAT"), dos_lines(worked_example));
+    EXPECT_EQ(dir.get("ROTAPLAN.TMP"), dos_lines(worked_example_next));
+    ASSERT_FALSE(run.log.empty());
+    EXPECT_EQ(run.log.back(), copy_failed);
+    EXPECT_EQ(run.log.size(), worked_example_box.size() + 1);
+    EXPECT_EQ(run.tones, concat(start_tune, end_tune));
+
+    RunDirectory traced;
+    traced.put("ROTAPLAN.DAT", dos_lines(worked_example));
+    EXPECT_EQ(run_scheduler(ROTAPLAN_TRACE, traced, "1995-01-10", settings).exit_code, 0);
+    std::vector<ShownLine> shown = worked_example_box;
+    shown.push_back({copy_failed, "74"}); // red on the box's light grey
+    EXPECT_EQ(compare_box_history(read_box_trace(traced.get("BOXTRACE.TXT")), shown), "");
+}
+
 // A data file the run cannot write on in full is left as it was, and the user is told why.
 TEST(Scheduler, NextVersionOrBatchNotCreatedKeepsTheDataFile) {
     for (const char* blocked : {"ROTAPLAN.TMP", "ROTAPLAN.BAT"}) {

@@ -406,6 +406,42 @@ TEST_F(TextFiles, FileExists) {
         EXPECT_EQ(file_exists(c.name), c.found) << c.name;
 }
 
+// Two files the scheduler compares after its closing copy: equal only byte for byte, to the end.
+TEST_F(TextFiles, FilesEqualOnlyWhenEveryByteIs) {
+    std::string text; // three reads' worth, zero bytes and end-of-text bytes among them
+    for (int i = 0; i < 300; ++i)
+        text += static_cast<char>(i % 251);
+    std::string changed_late = text, changed_early = text;
+    changed_late.back() ^= 1;
+    changed_early[200] ^= 1;
+    struct Case {
+        const char* what;
+        std::string second;
+        int16_t equal;
+    };
+    const Case cases[] = {
+        {"the same bytes", text, 1},
+        {"the last byte differs", changed_late, 0},
+        {"a byte of the second read differs", changed_early, 0},
+        {"cut where a read ends", text.substr(0, 256), 0},
+        {"cut inside a read", text.substr(0, 200), 0},
+        {"one byte more", text + "\x1a", 0},
+        {"empty", "", 0},
+    };
+    put("first.tmp", text);
+    for (const Case& c : cases) {
+        put("second.dat", c.second);
+        EXPECT_EQ(files_equal("FIRST.TMP", "SECOND.DAT"), c.equal) << c.what;
+        EXPECT_EQ(files_equal("SECOND.DAT", "FIRST.TMP"), c.equal) << c.what << ", the other way";
+    }
+    std::filesystem::remove(path("second.dat"));
+    EXPECT_EQ(files_equal("FIRST.TMP", "SECOND.DAT"), 0) << "no second file";
+    EXPECT_EQ(files_equal("SECOND.DAT", "FIRST.TMP"), 0) << "no first file";
+    put("empty.tmp", "");
+    put("empty.dat", "");
+    EXPECT_EQ(files_equal("EMPTY.TMP", "EMPTY.DAT"), 1);
+}
+
 TEST_F(TextFiles, NullDeviceSwallowsLinesAndReadsEmpty) {
     TextFile file{};
     ASSERT_EQ(open_text_file("NUL", "w", &file), 1);
