@@ -167,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(Failures, SchedulerWriteTrials,
                                                                                  : "write_fault");
                          });
 
-// A file system of 16 KiB, mounted for the test where the machine lets it.
+// A file system of some KiB (16 unless told), mounted for the test where the machine lets it.
 struct SmallFileSystem {
     RunDirectory dir;
     bool mounted = false;
     std::string why;
-    SmallFileSystem() {
-        if (mount("trial", dir.path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k,mode=0755") ==
-            0)
+    explicit SmallFileSystem(int kib = 16) {
+        std::string options = "size=" + std::to_string(kib) + "k,mode=0755";
+        if (mount("trial", dir.path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
             mounted = true;
         else
             why = std::string("no small file system can be mounted here: ") + std::strerror(errno);
@@ -197,6 +197,48 @@ TEST(SchedulerTrials, AFullRealFileSystemKeepsTheDataFileAndSaysSo) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
     EXPECT_TRUE(says_not_updated(run));
+}
+
+// Job lines outside any section: none is due, and each goes on to ROTAPLAN.TMP without its
+// indentation.
+std::string idle_job_lines(int count) {
+    std::string text;
+    for (int j = 0; j < count; ++j)
+        text += "   ECHO job " + std::to_string(1000 + j) + "\n";
+    return dos_lines(text);
+}
+
+// 32 KiB are eight pages of 4 KiB: the data file and its next version take three each, so
+// ROTAPLAN.TMP is written whole, but the interpreter's copy, written beside ROTAPLAN.DAT before it
+// replaces it, does not fit. The run says so in red, in the box and in the log, and keeps both.
+TEST(SchedulerTrials, ACopyThatDoesNotFitKeepsTheDataFileAndSaysSo) {
+    const std::string old_data = idle_job_lines(611);
+    const std::string new_data = unindented(old_data);
+    ASSERT_GT(new_data.size(), 8192u);
+    ASSERT_LE(old_data.size(), 12288u);
+    const std::string copy_failed = "ROTAPLAN.DAT NOT UPDATED: COPY FAILED!";
+    {
+        SmallFileSystem fs(32);
+        if (!fs.mounted) GTEST_SKIP() << fs.why;
+        fs.dir.put("ROTAPLAN.DAT", old_data);
+        SchedulerRun run = run_with_fault(
+            fs.dir, [] {}, DOSBAT_PROGRAM);
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
+        EXPECT_EQ(fs.dir.get("ROTAPLAN.TMP"), new_data);
+        EXPECT_EQ(fs.dir.get("ROTAPLAN.BAT"), "");
+        EXPECT_EQ(run.log, std::vector<std::string>{copy_failed});
+    }
+    // The test build that reads the box back from the screen, on a fresh file system.
+    SmallFileSystem fs(32);
+    ASSERT_TRUE(fs.mounted) << fs.why;
+    fs.dir.put("ROTAPLAN.DAT", old_data);
+    SchedulerRun run =
+        run_scheduler(ROTAPLAN_TRACE, fs.dir, "1995-01-10", {"COMSPEC=" DOSBAT_PROGRAM});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
+    const std::vector<ShownLine> shown = {{copy_failed, "74"}}; // red on the box's light grey
+    EXPECT_EQ(compare_box_history(read_box_trace(fs.dir.get("BOXTRACE.TXT")), shown), "");
 }
 
 } // namespace
