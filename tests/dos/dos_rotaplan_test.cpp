@@ -49,6 +49,17 @@ TEST(DosScheduler, WorkedExampleMessageBoxAsItStood) {
               "");
 }
 
+// The interpreter named by COMSPEC does nothing: ROTAPLAN.DAT stays the old file, and the box
+// says so in red, last.
+TEST(DosScheduler, CopyThatChangedNothingIsToldInRed) {
+    EXPECT_EQ(result("NOCOPY/LEVEL.TXT"), "0\r\n");
+    EXPECT_EQ(result("NOCOPY/ROTAPLAN.TMP"), dos_lines(worked_example_next));
+    EXPECT_EQ(result("NOCOPY/ROTAPLAN.DAT"), dos_lines(worked_example));
+    std::vector<ShownLine> shown = worked_example_box;
+    shown.push_back({"ROTAPLAN.DAT NOT UPDATED: COPY FAILED!", "74"});
+    EXPECT_EQ(compare_box_history(read_box_trace(result("NOCOPY/BOXTRACE.TXT")), shown), "");
+}
+
 TEST(DosScheduler, MissingDataFileGivesEmptyFiles) {
     EXPECT_EQ(result("MISSING/LEVEL.TXT"), "0\r\n");
     for (const char* name : {"ROTAPLAN.BAT", "ROTAPLAN.TMP", "ROTAPLAN.DAT"}) {

@@ -1,8 +1,8 @@
 // Writes the DOS run of the scheduler from the shared case table: a data file per case (EX.DAT,
 // C1.DAT, ...) and RUN.BAT, which gives each case a directory of its own, runs the scheduler
 // there and records its error level. The worked example runs twice, as ROTAPLAN.COM and as the
-// test build that records the message box; every other case runs the test build, so that its
-// messages come back too.
+// test build that records the message box, and once more with an interpreter that does nothing
+// (NOTHING.COM); every other case runs the test build, so that its messages come back too.
 #include "tests/cases/rotaplan_cases.h"
 #include "tests/dos/batch_writer.h"
 
@@ -16,14 +16,17 @@ void write_file(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-// One case: its directory, its data file (if any) and the program run there.
+// One case: its directory, its data file (if any) and the program run there, with COMSPEC
+// naming another interpreter for the run when one is given (DOSBox's own again after it).
 void run_case(std::ofstream& run, const std::string& name, bool with_data,
-              const std::string& program) {
+              const std::string& program, const std::string& interpreter = "") {
     line(run, "MD " + name);
     if (with_data) line(run, "COPY " + name + ".DAT " + name + "\\ROTAPLAN.DAT > NUL");
     line(run, "CD " + name);
+    if (!interpreter.empty()) line(run, "SET COMSPEC=" + interpreter);
     line(run, "C:\\" + program);
     line(run, "CALL C:\\LEVEL.BAT LEVEL.TXT");
+    if (!interpreter.empty()) line(run, "SET COMSPEC=Z:\\COMMAND.COM");
     line(run, "CD \\");
 }
 
@@ -40,6 +43,11 @@ int main(int argc, char** argv) {
     run_case(run, "EX", true, "ROTAPLAN.COM");
     run_case(run, "EXT", true, "ROTATRCE.COM");
     run_case(run, "MISSING", false, "ROTAPLAN.COM");
+    // An interpreter that does nothing (a program of one return instruction): the closing copy
+    // runs but leaves ROTAPLAN.DAT as it was.
+    write_file(directory + "/NOCOPY.DAT", dos_lines(worked_example));
+    write_file(directory + "/NOTHING.COM", "\xC3");
+    run_case(run, "NOCOPY", true, "ROTATRCE.COM", "C:\\NOTHING.COM");
     int n = 0;
     for (const EdgeCase& c : edge_cases) {
         if (!runs_on_dos(c)) continue;
