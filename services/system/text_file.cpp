@@ -369,19 +369,18 @@ int16_t files_equal(const char* first, const char* second) {
         dos_close_file(a);
         return 0;
     }
+    // Half a work buffer from each at a time; a file that ends first reads fewer bytes there.
+    constexpr uint16_t half = work_buffer_size / 2;
+    char* chunk = take_work_buffer();
     bool same = true;
-    char* chunk_a = take_work_buffer();
-    char* chunk_b = take_work_buffer();
-    // A work buffer's worth at a time; a file that ends first reads fewer bytes there.
     for (uint16_t got = 1; same && got > 0;) {
         uint16_t other = 0;
-        same = dos_read_file(a, chunk_a, chunk_size, &got) == dos_ok &&
-               dos_read_file(b, chunk_b, chunk_size, &other) == dos_ok && got == other;
+        same = dos_read_file(a, chunk, half, &got) == dos_ok &&
+               dos_read_file(b, chunk + half, half, &other) == dos_ok && got == other;
         for (uint16_t i = 0; same && i < got; ++i)
-            same = chunk_a[i] == chunk_b[i];
+            same = chunk[i] == chunk[half + i];
     }
-    give_work_buffer(chunk_b);
-    give_work_buffer(chunk_a);
+    give_work_buffer(chunk);
     dos_close_file(b);
     dos_close_file(a);
     return same ? 1 : 0;

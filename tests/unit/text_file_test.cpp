@@ -408,7 +408,7 @@ TEST_F(TextFiles, FileExists) {
 
 // Two files the scheduler compares after its closing copy: equal only byte for byte, to the end.
 TEST_F(TextFiles, FilesEqualOnlyWhenEveryByteIs) {
-    std::string text; // three reads' worth, zero bytes and end-of-text bytes among them
+    std::string text; // several reads' worth, zero bytes and end-of-text bytes among them
     for (int i = 0; i < 300; ++i)
         text += static_cast<char>(i % 251);
     std::string changed_late = text, changed_early = text;
@@ -422,8 +422,8 @@ TEST_F(TextFiles, FilesEqualOnlyWhenEveryByteIs) {
     const Case cases[] = {
         {"the same bytes", text, 1},
         {"the last byte differs", changed_late, 0},
-        {"a byte of the second read differs", changed_early, 0},
-        {"cut where a read ends", text.substr(0, 256), 0},
+        {"a byte in the middle differs", changed_early, 0},
+        {"cut where a read ends", text.substr(0, 256), 0}, // 64 bytes a read
         {"cut inside a read", text.substr(0, 200), 0},
         {"one byte more", text + "\x1a", 0},
         {"empty", "", 0},
