@@ -1,9 +1,12 @@
 # One of our programs, built from the same sources for both targets: NAME on the host with the
 # host backend's main and the LINK libraries, DOS_NAME.COM where the DOS tool chain is there, and
 # CHECK, the 16-bit compile that keeps its own sources (OWN, when not all SOURCES) freestanding.
-#   add_program(NAME DOS DOS_NAME CHECK CHECK_NAME SOURCES files... [OWN files...] LINK libs...)
+# DOS_STACK and DOS_HEAP are the stack the .COM program reserves and the most heap its measured
+# runs took (see add_dos_program).
+#   add_program(NAME DOS DOS_NAME [DOS_STACK bytes] [DOS_HEAP bytes] CHECK CHECK_NAME
+#               SOURCES files... [OWN files...] LINK libs...)
 function(add_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DOS;CHECK" "SOURCES;OWN;LINK")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DOS;DOS_STACK;DOS_HEAP;CHECK" "SOURCES;OWN;LINK")
   if(NOT arg_OWN)
     set(arg_OWN ${arg_SOURCES})
   endif()
@@ -11,6 +14,13 @@ function(add_program name)
   target_link_libraries(${name} PRIVATE ${arg_LINK})
   add_freestanding_check(${arg_CHECK} ${arg_OWN})
   if(COMMAND add_dos_program)
-    add_dos_program(${arg_DOS} ${arg_SOURCES})
+    set(memory)
+    if(arg_DOS_STACK)
+      list(APPEND memory STACK ${arg_DOS_STACK})
+    endif()
+    if(arg_DOS_HEAP)
+      list(APPEND memory HEAP ${arg_DOS_HEAP})
+    endif()
+    add_dos_program(${arg_DOS} ${memory} ${arg_SOURCES})
   endif()
 endfunction()

@@ -93,9 +93,10 @@ struct DosDirectoryEntry {
     char name[entry_name_room]; // the name as the directory holds it
 };
 
-// The state of one directory's listing; listings of its subdirectories may run meanwhile.
+// The state of one directory's listing; listings of its subdirectories may run meanwhile. A
+// subdirectory's listing is begun while the listings above it are still open.
 struct DosDirectoryListing {
-    alignas(8) uint8_t state[136]; // each backend's own
+    alignas(8) uint8_t state[64]; // each backend's own
 };
 
 // Begins listing the root directory of the current drive; *entry receives the first entry

@@ -5,7 +5,9 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-dos_stack_size = 8192;
+/* The stack a program reserves: its measured need and a margin (given by the build with
+   --defsym=dos_stack_reserve=BYTES), or 8 KiB for a program whose need was not measured. */
+dos_stack_size = DEFINED(dos_stack_reserve) ? dos_stack_reserve : 8192;
 dos_segment_top = 0x10000;
 
 SECTIONS

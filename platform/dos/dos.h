@@ -89,3 +89,16 @@ inline void set_interrupt_vector(uint8_t number, uint32_t handler) {
 
 // Sets up the heap between the end of .bss and the bottom of the stack.
 void dos_start_heap();
+
+#ifdef DOS_MEMORY_PEAKS
+// Fills the free part of the stack with a pattern, so that the end of the run sees its depth.
+void dos_paint_stack();
+// Notes that the heap reached up to end.
+void dos_note_heap_top(const void* end);
+// Appends the program's heap and stack peaks to the measuring log.
+void dos_report_peaks();
+#else
+inline void dos_paint_stack() {}
+inline void dos_note_heap_top(const void*) {}
+inline void dos_report_peaks() {}
+#endif

@@ -71,6 +71,7 @@ void* dos_allocate(uint16_t size) {
             block->paragraphs = static_cast<uint16_t>(wanted);
         }
         block->used = 1;
+        dos_note_heap_top(next_block(block));
         return block + 1;
     }
     return nullptr;

@@ -109,6 +109,7 @@ void write_text(const char* text) {
 // Called by the entry code with .bss zeroed and the stack set; runs the program and ends it.
 extern "C" [[noreturn]] void dos_start() {
     dos_own_segment = code_segment();
+    dos_paint_stack();
     // The segment must be the program's own as a whole: code, data, heap and stack live in it.
     if (static_cast<uint16_t>(far_word(dos_own_segment, psp_top_of_memory) - dos_own_segment) <
         segment_paragraphs) {
@@ -140,6 +141,7 @@ const char* dos_top_environment() {
 }
 
 void dos_terminate(uint8_t exit_code) {
+    dos_report_peaks();
     asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | exit_code)) : "memory");
     __builtin_unreachable();
 }

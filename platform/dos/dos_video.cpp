@@ -177,7 +177,7 @@ void video_store(int monochrome, uint16_t offset, uint8_t character, uint8_t att
                  "jz 2b\n\t"
                  "movw %w3, %%fs:(%k4)\n\t"
                  "popfl"
-                 : "=a"(ax)
+                 : "=&a"(ax)
                  : "d"(static_cast<uint16_t>(0x3DA)), "r"(text_buffer(monochrome)), "r"(cell),
                    "r"(place)
                  : "memory", "cc");

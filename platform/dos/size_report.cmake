@@ -1,5 +1,7 @@
 # Prints the size of a .COM program and the room its 64 KiB segment leaves for heap and stack.
-# Called with -DELF=<linked program> -DCOM=<.COM file> -DNM=<nm>.
+# Called with -DELF=<linked program> -DCOM=<.COM file> -DNM=<nm>, and -DHEAP=<bytes> when the most
+# heap the program's runs took is known: then it also adds up what the program uses (its prefix,
+# code and data, .bss, that heap and its stack) against the 48 KiB it may take, and warns beyond.
 execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
 function(symbol_value name out)
   string(REGEX MATCH "([0-9a-fA-F]+) [A-Za-z] ${name}\n" found "${symbols}")
@@ -17,3 +19,15 @@ math(EXPR room "65536 - ${heap_start}")
 get_filename_component(name ${COM} NAME)
 message("${name}: ${image} bytes of code and data, ${bss} of .bss; "
         "${room} bytes of the segment left, ${heap} for the heap and ${stack} for the stack")
+if(HEAP)
+  math(EXPR used "256 + ${image} + ${bss} + ${HEAP} + ${stack}")
+  math(EXPR spare "49152 - ${used}")
+  if(spare LESS 0)
+    math(EXPR over "0 - ${spare}")
+    message(WARNING "${name} with its measured heap (${HEAP}) and its stack takes ${used} bytes, "
+            "${over} more than the 48 KiB it may take")
+  else()
+    message("${name}: with its measured heap (${HEAP}) and its stack it takes ${used} bytes, "
+            "${spare} under 48 KiB")
+  endif()
+endif()

@@ -46,7 +46,7 @@ struct Disk {
     uint16_t line_length;      // characters of line in use
     DosDirectoryEntry entry;   // the entry the walk looks at
     // The listing of every directory level being walked: kept here, not on the stack, which on
-    // DOS holds only 8 KiB.
+    // DOS holds only a few KiB.
     DosDirectoryListing listings[depth_limit];
 };
 

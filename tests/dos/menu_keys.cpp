@@ -122,7 +122,7 @@ uint16_t next_word(const uint8_t* tail, uint16_t length, uint16_t i, char* word,
 }
 
 void write_file(const char* name, const void* bytes, uint16_t count) {
-    uint16_t handle;
+    uint16_t handle = 0;
     uint16_t done;
     if (dos_create_file(name, attribute_normal, &handle) != dos_ok) return;
     dos_write_file(handle, bytes, count, &done);
@@ -167,7 +167,7 @@ int program_main() {
         child_tail[1 + k] = tail[1 + i + k];
     child_tail[1 + rest] = '\r';
 
-    uint16_t handle;
+    uint16_t handle = 0;
     if (dos_open_file(key_file, access_read, &handle) != dos_ok) return 255;
     dos_read_file(handle, keys, sizeof keys, &key_length);
     dos_close_file(handle);

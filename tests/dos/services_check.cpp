@@ -327,7 +327,7 @@ void report_today() {
 char file_bytes[1100];
 
 bool put_file(const char* name, const char* bytes, uint16_t length) {
-    uint16_t handle;
+    uint16_t handle = 0;
     uint16_t done = 0;
     if (dos_create_file(name, attribute_normal, &handle) != dos_ok) return false;
     dos_write_file(handle, bytes, length, &done);
@@ -563,7 +563,7 @@ void run_drive_checks() {
 
 void run_empty_write_check() {
     put_file("CUT.TXT", "ABCDEF", 6);
-    uint16_t handle;
+    uint16_t handle = 0;
     uint16_t done = 1;
     uint32_t position = 0;
     uint32_t size = 0;

@@ -23,7 +23,7 @@ void write_file(const char* name, const char* text) {
     StringValue path;
     path[0] = '\\';
     copy_string(name, path + 1);
-    uint16_t handle;
+    uint16_t handle = 0;
     if (dos_create_file(path, attribute_normal, &handle) != dos_ok) return;
     uint16_t done;
     dos_write_file(handle, text, static_cast<uint16_t>(string_length(text)), &done);
