@@ -245,5 +245,6 @@ void run_batches(size_t depth) {
         run_batch_line(line);
     }
     shell.in_for = was_in_for;
+    if (shell.batches.empty()) close_batch_file();
     if (any && shell.batches.empty()) shell.echo_on = true; // back at the prompt, as DOS does
 }

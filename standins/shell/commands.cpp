@@ -97,7 +97,7 @@ void command_ver(const std::string&) {
 }
 
 void command_cls(const std::string&) {
-    if (isatty(STDOUT_FILENO)) put_text("\x1b[H\x1b[2J");
+    if (isatty(shell.output)) put_text("\x1b[H\x1b[2J");
 }
 
 void command_pause(const std::string&) {
@@ -132,6 +132,7 @@ bool read_answer() {
     char c;
     while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n')
         answer += c;
+    ++shell.change_points; // as after a key
     if (!isatty(STDIN_FILENO)) say("");
     return !trim(answer.substr(0, answer.find('\r'))).empty();
 }
@@ -174,29 +175,37 @@ void command_time(const std::string& arguments) {
     if (read_answer()) fail("Unable to set the time");
 }
 
-// One internal command: its name and what runs it with the rest of the line.
+// One internal command: its name, what runs it with the rest of the line, and whether it may
+// replace, rename or remove a file (so that the batch file's name is looked at anew after it).
+// None of them writes into a file where it is: COPY writes a new file and renames it.
 struct InternalCommand {
     const char* name;                          // upper case
     void (*run)(const std::string& arguments); // gets everything after the name
+    bool changes_names;
 };
 
 const InternalCommand internal_commands[] = {
-    {"BREAK", command_break},   {"CALL", command_call},     {"CD", command_cd},
-    {"CHDIR", command_cd},      {"CLS", command_cls},       {"COPY", command_copy},
-    {"DATE", command_date},     {"DEL", command_del},       {"DIR", command_dir},
-    {"ECHO", command_echo},     {"ERASE", command_del},     {"EXIT", command_exit},
-    {"FOR", command_for},       {"GOTO", command_goto},     {"IF", command_if},
-    {"MD", command_md},         {"MKDIR", command_md},      {"PATH", command_path},
-    {"PAUSE", command_pause},   {"PROMPT", command_prompt}, {"RD", command_rd},
-    {"REM", command_rem},       {"REN", command_ren},       {"RENAME", command_ren},
-    {"RMDIR", command_rd},      {"SET", command_set},       {"SHIFT", command_shift},
-    {"TIME", command_time},     {"TYPE", command_type},     {"VER", command_ver},
-    {"VERIFY", command_verify},
+    {"BREAK", command_break, false},   {"CALL", command_call, false},
+    {"CD", command_cd, false},         {"CHDIR", command_cd, false},
+    {"CLS", command_cls, false},       {"COPY", command_copy, true},
+    {"DATE", command_date, false},     {"DEL", command_del, true},
+    {"DIR", command_dir, false},       {"ECHO", command_echo, false},
+    {"ERASE", command_del, true},      {"EXIT", command_exit, false},
+    {"FOR", command_for, false},       {"GOTO", command_goto, false},
+    {"IF", command_if, false},         {"MD", command_md, true},
+    {"MKDIR", command_md, true},       {"PATH", command_path, false},
+    {"PAUSE", command_pause, false},   {"PROMPT", command_prompt, false},
+    {"RD", command_rd, true},          {"REM", command_rem, false},
+    {"REN", command_ren, true},        {"RENAME", command_ren, true},
+    {"RMDIR", command_rd, true},       {"SET", command_set, false},
+    {"SHIFT", command_shift, false},   {"TIME", command_time, false},
+    {"TYPE", command_type, false},     {"VER", command_ver, false},
+    {"VERIFY", command_verify, false},
 };
 
 const InternalCommand* find_internal(const std::string& name) {
     for (const InternalCommand& command : internal_commands)
-        if (name == command.name) return &command;
+        if (!name.empty() && name[0] == command.name[0] && name == command.name) return &command;
     return nullptr;
 }
 
@@ -218,6 +227,7 @@ char read_key() {
         n = read(STDIN_FILENO, &c, 1);
     } while (n < 0 && errno == EINTR && !break_pressed);
     if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    ++shell.change_points; // the batch file may have been edited while the key was awaited
     return n == 1 ? c : 0;
 }
 
@@ -225,7 +235,7 @@ void put_text(const std::string& text) {
     const char* p = text.data();
     size_t left = text.size();
     while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, p, left);
+        ssize_t n = write(shell.output, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return; // a closed or full output loses the text, as on DOS
         p += n;
@@ -248,6 +258,7 @@ void run_command_text(const std::string& line) {
     size_t end = text.find_first_of(name_ends);
     std::string name = upper(text.substr(0, end));
     if (const InternalCommand* command = find_internal(name)) {
+        if (command->changes_names) ++shell.name_changes;
         command->run(end == std::string::npos ? std::string() : text.substr(end));
         return;
     }

@@ -11,14 +11,31 @@ bool is_separator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=';
 }
 
-// The entry of a variable in the environment, or environment.size().
-size_t variable_entry(const std::string& name) {
+char upper_letter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// Whether length bytes at a and at b are equal regardless of case.
+bool same_letters(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (upper_letter(a[i]) != upper_letter(b[i])) return false;
+    return true;
+}
+
+// The entry of a variable in the environment, or environment.size(). An entry's name is what
+// stands before its first "=".
+size_t variable_entry(const char* name, size_t length) {
     for (size_t i = 0; i < shell.environment.size(); ++i) {
         const std::string& entry = shell.environment[i];
-        size_t equals = entry.find('=');
-        if (equals != std::string::npos && same_nocase(entry.substr(0, equals), name)) return i;
+        if (entry.size() > length && entry[length] == '=' &&
+            same_letters(entry.data(), name, length) && entry.find('=') == length)
+            return i;
     }
     return shell.environment.size();
+}
+
+size_t variable_entry(const std::string& name) {
+    return variable_entry(name.data(), name.size());
 }
 
 } // namespace
@@ -30,7 +47,7 @@ std::string upper(std::string text) {
 }
 
 bool same_nocase(const std::string& a, const std::string& b) {
-    return upper(a) == upper(b);
+    return a.size() == b.size() && same_letters(a.data(), b.data(), a.size());
 }
 
 std::string trim(const std::string& text) {
@@ -80,10 +97,14 @@ void set_variable(const std::string& name, const std::string& value) {
 
 std::string expand_batch_line(const std::string& line, const BatchFile& batch) {
     std::string out;
+    out.reserve(line.size());
     for (size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
         if (c != '%') {
-            out += c;
+            size_t sign = line.find('%', i);
+            if (sign == std::string::npos) sign = line.size();
+            out.append(line, i, sign - i); // the text up to the next percent sign as it stands
+            i = sign - 1;
             continue;
         }
         if (i + 1 == line.size()) break; // a percent sign at the end vanishes
@@ -98,8 +119,11 @@ std::string expand_batch_line(const std::string& line, const BatchFile& batch) {
         } else {
             size_t close = line.find('%', i + 1);
             if (close == std::string::npos) continue; // an unpaired percent sign vanishes
-            std::string value;
-            if (find_variable(line.substr(i + 1, close - i - 1), &value)) out += value;
+            size_t entry = variable_entry(line.data() + i + 1, close - i - 1);
+            if (entry < shell.environment.size()) {
+                const std::string& found = shell.environment[entry];
+                out.append(found, close - i, std::string::npos); // after the name and its "="
+            }
             i = close;
         }
     }

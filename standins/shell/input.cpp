@@ -1,20 +1,105 @@
-// Reading lines: from a batch file (reopened for every line at the offset reached, as DOS does,
-// so that a batch file may be rewritten by the programs it runs) and from standard input.
+// Reading lines: from a batch file and from standard input.
+//
+// DOS reads a batch file anew for every line, at the offset the line before ended, so that a
+// batch file may be rewritten while it runs, by itself or by the programs it starts. The same
+// holds here, more cheaply: the file being run stays open and is read through the host's buffer,
+// and it is opened and read anew from the offset reached whenever it may have changed since:
+// after a program ran, output went into a file, or the keyboard was waited for (each a change
+// point), and when the host no longer shows the same file, size and times under its path. That
+// question is asked after every command that replaces, renames or removes files (COPY, DEL,
+// REN, MD, RD, which never write into a file where it is); for changes by someone else while
+// the lines run unattended it costs a system call, so then it is asked at most once a
+// millisecond.
 #include "standins/shell/shell.h"
 
+#include "platform/host/host.h"
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr char end_of_file = 0x1A; // Ctrl-Z ends a batch file as DOS reads it
+constexpr size_t host_path_room = 4096;
+
+// The batch file kept open: the one whose line was read last.
+struct OpenBatch {
+    bool open = false;
+    std::string name;     // its DOS name
+    std::string path;     // the host path the name led to when it was opened
+    uint16_t handle = 0;  // read only, so the host reads it through a buffer
+    struct stat seen {};  // the host's facts of the path then
+    uint32_t changes = 0; // shell.change_points then
+    uint32_t names = 0;   // shell.name_changes when the host was last asked
+    int64_t asked = 0;    // when the host was last asked about it (monotonic nanoseconds)
+    // The labels GOTO looked for in the bytes as they are, each with the offset after its line
+    // (UINT32_MAX: not there), so that a loop does not read the file from its start every time.
+    std::vector<std::pair<std::string, uint32_t>> labels;
+};
+
+constexpr int64_t ask_every = 1000000; // nanoseconds between questions to the host
+constexpr size_t labels_kept = 64;     // a batch file that jumps to more has them looked for anew
+
+OpenBatch open_batch;
+
+int64_t monotonic_now() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool same_facts(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Whether the open batch file is the named one, unchanged since it was opened.
+bool still_current(const std::string& name) {
+    if (!open_batch.open || open_batch.name != name || open_batch.changes != shell.change_points)
+        return false;
+    int64_t now = monotonic_now();
+    if (open_batch.names == shell.name_changes && now - open_batch.asked < ask_every) return true;
+    open_batch.names = shell.name_changes;
+    open_batch.asked = now;
+    struct stat facts;
+    return stat(open_batch.path.c_str(), &facts) == 0 && same_facts(facts, open_batch.seen);
+}
+
+// A handle on the named batch file as it is now; false when it cannot be opened.
+bool batch_handle(const std::string& name, uint16_t* handle) {
+    if (still_current(name)) {
+        *handle = open_batch.handle;
+        return true;
+    }
+    close_batch_file();
+    char path[host_path_room];
+    uint16_t opened;
+    if (host_resolve_name(name.c_str(), path, sizeof path) != dos_ok ||
+        dos_open_file(name.c_str(), access_read, &opened) != dos_ok)
+        return false;
+    open_batch.open = true;
+    open_batch.name = name;
+    open_batch.path = path;
+    open_batch.handle = opened;
+    open_batch.labels.clear();
+    open_batch.changes = shell.change_points;
+    open_batch.names = shell.name_changes;
+    open_batch.asked = monotonic_now();
+    // Facts that cannot be had never match, so the file is then opened for every line.
+    if (stat(path, &open_batch.seen) != 0) open_batch.changes = shell.change_points - 1;
+    *handle = opened;
+    return true;
+}
 
 // Reads from the offset to the next line feed; false when nothing is left.
-bool read_line_at(const std::string& name, uint32_t offset, std::string* line, uint32_t* next) {
-    uint16_t handle;
-    if (dos_open_file(name.c_str(), access_read, &handle) != dos_ok) return false;
+bool read_line_at(uint16_t handle, uint32_t offset, std::string* line, uint32_t* next) {
     uint32_t position;
     bool got = false;
     line->clear();
@@ -24,72 +109,129 @@ bool read_line_at(const std::string& name, uint32_t offset, std::string* line, u
         bool ended = false;
         uint32_t at = offset;
         while (!ended && dos_read_file(handle, buffer, sizeof buffer, &done) == dos_ok && done) {
-            for (uint16_t i = 0; i < done; ++i) {
-                char c = buffer[i];
-                if (c == end_of_file) {
-                    ended = true;
-                    at = UINT32_MAX; // nothing after a Ctrl-Z is read
-                    break;
-                }
-                got = true;
-                ++at;
-                if (c == '\n') {
-                    ended = true;
-                    break;
-                }
-                // A zero byte would cut every name at it when the name is handed on: "DEL *",
-                // zero, ".TXT" must not erase the files without an extension. It is dropped.
-                if (c) *line += c;
+            // The bytes of this line in what was read: up to its line feed, or a Ctrl-Z before.
+            const char* feed = static_cast<const char*>(memchr(buffer, '\n', done));
+            size_t take = feed ? static_cast<size_t>(feed - buffer) + 1 : done;
+            const char* stop = static_cast<const char*>(memchr(buffer, end_of_file, take));
+            if (stop) take = static_cast<size_t>(stop - buffer);
+            ended = stop || feed;
+            if (take > 0) got = true;
+            at = stop ? UINT32_MAX : at + static_cast<uint32_t>(take); // nothing after a Ctrl-Z
+            size_t text = feed && !stop ? take - 1 : take;             // without the line feed
+            // A zero byte would cut every name at it when the name is handed on: "DEL *",
+            // zero, ".TXT" must not erase the files without an extension. It is dropped.
+            if (!memchr(buffer, 0, text)) {
+                line->append(buffer, text);
+                continue;
             }
+            for (size_t i = 0; i < text; ++i)
+                if (buffer[i]) *line += buffer[i];
         }
         *next = at;
     }
-    dos_close_file(handle);
     if (!line->empty() && line->back() == '\r') line->pop_back();
     return got || !line->empty();
 }
 
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The label a line defines (its first eight characters, upper-cased), or "" for another line.
+std::string label_of(const char* line, size_t length) {
+    size_t i = 0;
+    while (i < length && is_blank(line[i]))
+        ++i;
+    if (i == length || line[i] != ':') return std::string();
+    // The end of the line without its blanks, then its line end, then the blanks before that.
+    size_t end = length;
+    while (end > i && is_blank(line[end - 1]))
+        --end;
+    while (end > i && (line[end - 1] == '\r' || line[end - 1] == '\n'))
+        --end;
+    while (end > i && is_blank(line[end - 1]))
+        --end;
+    std::string name;
+    for (size_t j = i + 1; j < end && name.size() < 8; ++j) {
+        char c = line[j];
+        if (is_blank(c) || c == '+' || c == '=' || c == ',' || c == ';') break;
+        name += c;
+    }
+    return upper(name);
+}
+
+// Reads the file from its start for the line of a label (upper-cased, at most eight
+// characters); the offset after that line. DOS compares the first eight characters of a label,
+// regardless of case, and reads no further than a Ctrl-Z.
+bool search_label(uint16_t handle, const std::string& wanted, uint32_t* offset) {
+    uint32_t position;
+    if (dos_seek_file(handle, seek_from_start, 0, &position) != dos_ok) return false;
+    std::string text;   // the bytes read and not yet looked at, from a line's start on
+    uint32_t start = 0; // the offset of text in the file
+    char buffer[16384];
+    uint16_t done = 0;
+    bool ended = false;
+    while (!ended) {
+        if (dos_read_file(handle, buffer, sizeof buffer, &done) != dos_ok || done == 0) {
+            ended = true;
+        } else {
+            const char* stop = static_cast<const char*>(memchr(buffer, end_of_file, done));
+            if (stop) {
+                done = static_cast<uint16_t>(stop - buffer);
+                ended = true;
+            }
+            text.append(buffer, done);
+        }
+        // Every whole line, and at the end the line left without its line feed.
+        size_t at = 0;
+        for (;;) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos && !(ended && at < text.size())) break;
+            size_t next = end == std::string::npos ? text.size() : end + 1;
+            if (label_of(text.data() + at, next - at) == wanted && !wanted.empty()) {
+                *offset = start + static_cast<uint32_t>(next);
+                return true;
+            }
+            at = next;
+        }
+        text.erase(0, at);
+        start += static_cast<uint32_t>(at);
+    }
+    return false;
+}
+
 } // namespace
+
+void close_batch_file() {
+    if (open_batch.open) dos_close_file(open_batch.handle);
+    open_batch.open = false;
+}
 
 bool read_batch_line(BatchFile& batch, std::string* line) {
     if (batch.offset == UINT32_MAX) return false;
+    uint16_t handle;
+    if (!batch_handle(batch.name, &handle)) return false;
     uint32_t next = batch.offset;
-    if (!read_line_at(batch.name, batch.offset, line, &next)) return false;
+    if (!read_line_at(handle, batch.offset, line, &next)) return false;
     batch.offset = next;
     return true;
 }
 
 bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset) {
-    // The whole file is read once; DOS compares the first eight characters of a label,
-    // regardless of case, and reads no further than a Ctrl-Z.
     uint16_t handle;
-    if (dos_open_file(batch.name.c_str(), access_read, &handle) != dos_ok) return false;
-    std::string text;
-    char buffer[4096];
-    uint16_t done;
-    while (dos_read_file(handle, buffer, sizeof buffer, &done) == dos_ok && done)
-        text.append(buffer, done);
-    dos_close_file(handle);
-    text = text.substr(0, text.find(end_of_file));
+    if (!batch_handle(batch.name, &handle)) return false;
     std::string wanted = upper(label.substr(0, 8));
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        size_t next = end == std::string::npos ? text.size() : end + 1;
-        std::string line = trim(text.substr(at, next - at));
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-            line.pop_back();
-        line = trim(line);
-        if (!line.empty() && line[0] == ':') {
-            size_t stop = line.find_first_of(" \t+=,;", 1);
-            std::string name = line.substr(1, stop == std::string::npos ? stop : stop - 1);
-            if (upper(name.substr(0, 8)) == wanted) {
-                *offset = static_cast<uint32_t>(next);
-                return true;
-            }
-        }
-        at = next;
+    for (const auto& [name, after] : open_batch.labels) {
+        if (name != wanted) continue;
+        *offset = after;
+        return after != UINT32_MAX;
     }
-    return false;
+    uint32_t after = UINT32_MAX;
+    bool found = search_label(handle, wanted, &after);
+    if (open_batch.labels.size() == labels_kept) open_batch.labels.clear();
+    open_batch.labels.emplace_back(wanted, found ? after : UINT32_MAX);
+    if (found) *offset = after;
+    return found;
 }
 
 std::string prompt_text() {

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +63,7 @@ void put_back(int saved, int target) {
 } // namespace
 
 std::string cut_redirection(const std::string& line, Redirection* redirection) {
+    if (line.find('>') == std::string::npos && line.find('<') == std::string::npos) return line;
     std::string rest;
     bool quoted = false;
     for (size_t i = 0; i < line.size();) {
@@ -99,11 +101,20 @@ RedirectionScope::RedirectionScope(const Redirection& redirection) {
             put_back(saved_input_, STDIN_FILENO);
             fail("File creation error");
         }
-        saved_output_ = move_onto(fd, STDOUT_FILENO);
+        // Output into a file changes it; into a device (NUL) nothing.
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) ++shell.change_points;
+        // The interpreter's own commands write to it where it is; only a program started has it
+        // moved onto its standard output (see search.cpp).
+        saved_output_ = shell.output;
+        shell.output = fd;
     }
 }
 
 RedirectionScope::~RedirectionScope() {
-    put_back(saved_output_, STDOUT_FILENO);
+    if (saved_output_ >= 0) {
+        dos_close_file(static_cast<uint16_t>(shell.output));
+        shell.output = saved_output_;
+    }
     put_back(saved_input_, STDIN_FILENO);
 }

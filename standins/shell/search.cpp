@@ -10,6 +10,7 @@
 #include "platform/host/host.h"
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,10 +58,20 @@ int start_program(const std::string& dos_path, const std::string& tail) {
     std::string command_tail(1, static_cast<char>(length));
     command_tail += tail.substr(0, length) + "\r";
     uint8_t exit_code = 0;
-    if (dos_execute(dos_path.c_str(), environment.c_str(),
-                    reinterpret_cast<const uint8_t*>(command_tail.data()), &exit_code) != dos_ok)
-        return -1;
-    return exit_code;
+    ++shell.change_points; // a program may change any file, the batch file running included
+    // The output of the line becomes the program's standard output while it runs.
+    int saved = -1;
+    bool moved = false;
+    if (shell.output != STDOUT_FILENO) {
+        saved = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10);
+        moved = dup2(shell.output, STDOUT_FILENO) >= 0;
+    }
+    uint16_t error = dos_execute(dos_path.c_str(), environment.c_str(),
+                                 reinterpret_cast<const uint8_t*>(command_tail.data()), &exit_code);
+    if (moved && saved >= 0) dup2(saved, STDOUT_FILENO);
+    if (moved && saved < 0) close(STDOUT_FILENO); // it was closed before
+    if (saved >= 0) close(saved);
+    return error == dos_ok ? exit_code : -1;
 }
 
 bool run_program(const std::string& written, const std::string& arguments, bool call) {

@@ -31,6 +31,9 @@ struct Shell {
     bool leave = false;                   // EXIT was given
     int error_level = 0;                  // exit code of the last program run
     uint32_t jumps = 0;                   // GOTOs and batch changes so far (a FOR stops at one)
+    uint32_t change_points = 0;           // programs run, output into files, key waits
+    uint32_t name_changes = 0;            // commands that replace, rename or remove files
+    int output = 1; // where the interpreter writes: standard output, or the ">" file of the line
 };
 
 // Set by Ctrl-C at the keyboard while commands are read by hand (see main.cpp).
@@ -45,7 +48,7 @@ struct CommandFailure {
 
 // ---- Output and the one error path (commands.cpp) ------------------------------------------
 
-// Writes text to standard output (DOS handle 1, which redirection moves).
+// Writes text to the output of the line (standard output unless redirected).
 void put_text(const std::string& text);
 // Writes text and CR LF.
 void say(const std::string& text);
@@ -59,6 +62,8 @@ char read_key();
 
 // The next line of a batch file, without its line end; false at its end (or a Ctrl-Z).
 bool read_batch_line(BatchFile& batch, std::string* line);
+// Closes the batch file kept open between its lines (it is opened again when read).
+void close_batch_file();
 // Byte offset just after the label line named (":LABEL"), searched from the start of the file;
 // false when there is none.
 bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset);
@@ -102,7 +107,7 @@ struct Redirection {
 std::string cut_redirection(const std::string& line, Redirection* redirection);
 
 // Standard input and output moved for the length of one command line and put back however it
-// ends.
+// ends. Output goes to shell.output, which a program started gets as its standard output.
 class RedirectionScope {
   public:
     explicit RedirectionScope(const Redirection& redirection);
@@ -111,7 +116,7 @@ class RedirectionScope {
     RedirectionScope& operator=(const RedirectionScope&) = delete;
 
   private:
-    int saved_output_ = -1;
+    int saved_output_ = -1; // shell.output before the line's, when it has one
     int saved_input_ = -1;
 };
 

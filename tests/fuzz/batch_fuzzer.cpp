@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) std::abort();
     std::fwrite(data, 1, size, f);
     std::fclose(f);
+    close_batch_file(); // the file is new: nothing of the last input's bytes may be read
     std::string all(reinterpret_cast<const char*>(data), size);
     BatchFile batch;
     batch.name = "FUZZ.BAT";

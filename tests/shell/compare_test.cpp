@@ -113,7 +113,7 @@ TEST_F(ShellComparison, RunItselfIsQuiet) {
 
 INSTANTIATE_TEST_SUITE_P(Dos, ShellComparison,
                          ::testing::Values("ARGS", "IFGOTO", "CALLS", "CHAIN", "LEVELS", "FILES",
-                                           "REDIR", "SHELLC"),
+                                           "REDIR", "REREAD", "SHELLC"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

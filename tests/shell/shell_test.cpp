@@ -48,6 +48,9 @@ std::map<std::string, std::string> batch(std::map<std::string, std::string> file
     return files;
 }
 
+// A remark line longer than any one read of a line, for batch files rewritten while they run.
+const std::string long_remark = "rem " + std::string(600, '-') + "\n";
+
 class ShellRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -219,6 +222,60 @@ const ShellCase shell_cases[] = {
      "sub 1\nsub 2\nsub 3\ndone\n",
      0,
      {}},
+    // ---- A batch file changed while it runs: read on from the byte it had reached ----
+    {"BatchFileAppendedToItselfRunsTheNewLine",
+     batch({{"T.BAT", "@echo off\necho first\necho echo appended>> T.BAT\necho last line\n"}}),
+     {"T.BAT"},
+     "first\nlast line\nappended\n",
+     0,
+     {{"T.BAT", crlf("@echo off\necho first\necho echo appended>> T.BAT\necho last line\n"
+                     "echo appended\n")}}},
+    // NEW.BAT's third line begins at the byte where T.BAT's third line does.
+    {"BatchFileCopiedOverItselfGoesOnAtTheSameByte",
+     batch({{"T.BAT", "@echo off\ncopy new.bat t.bat > nul\necho old line\n"},
+            {"NEW.BAT", "@echo off\nrem ends where copy ends\necho new line\n"}}),
+     {"T.BAT"},
+     "new line\n",
+     0,
+     {}},
+    // The remark keeps the old bytes after the changed line in any buffer that read ahead.
+    {"BatchFileRewrittenByAProgramItStarts",
+     batch({{"T.BAT", "@echo off\n%comspec% /c w.bat\necho old line\n" + long_remark},
+            {"W.BAT", "@type new.txt> t.bat\n"},
+            {"new.txt", crlf("@echo off\n%comspec% /c w.bat\necho new line\n" + long_remark)}}),
+     {"T.BAT"},
+     "new line\n",
+     0,
+     {}},
+    {"GotoFindsALabelAppendedSince",
+     batch({{"T.BAT", "@echo off\necho :there>> t.bat\necho echo found>> t.bat\ngoto there\n"
+                      "echo skipped\n"}}),
+     {"T.BAT"},
+     "found\n",
+     0,
+     {}},
+    // The label found before the COPY lies elsewhere in the new text; the old place says "stale!".
+    {"GotoLooksAnewInTheNewText",
+     batch({{"T.BAT", "@echo off\ngoto a\n:a\ncopy n.bat t.bat > nul\ngoto a\n"},
+            {"N.BAT", "@echo off\nrem ------\necho stale!\nexit\nrem\ngoto a\n:a\necho new a\n"}}),
+     {"T.BAT"},
+     "new a\n",
+     0,
+     {}},
+    {"LabelsAreEachFilesOwn",
+     batch({{"T.BAT", "@echo off\ngoto one\n:one\ncall s\ngoto two\necho skipped\n:two\necho "
+                      "two in t\n"},
+            {"S.BAT", "@echo off\ngoto two\necho skipped in s\n:two\necho two in s\n"}}),
+     {"T.BAT"},
+     "two in s\ntwo in t\n",
+     0,
+     {}},
+    {"BatchFileErasedByItselfEnds",
+     batch({{"T.BAT", "@echo off\necho before\ndel t.bat\necho never\n"}}),
+     {"T.BAT"},
+     "before\n",
+     0,
+     {{"T.BAT", absent}}},
     // ---- FOR ----
     {"ForOverWordsAndFiles",
      batch({{"T.BAT", "@echo off\nfor %%f in (b a, *.txt) do echo [%%f]\n"},
@@ -691,6 +748,7 @@ TEST_F(ShellRun, DelFindsEachNameAnewAfterAProgramChangedTheTree) {
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <random>
 #include <sys/wait.h>
@@ -829,6 +887,77 @@ TEST_F(ShellRun, CopyKilledLeavesOldOrNewTarget) {
             << "round " << round << ": a target of " << left.size() << " bytes";
     }
     RecordProperty("killed_before_the_end", killed);
+}
+
+// A batch file replaced by someone else while its lines run unattended is noticed: the loop it
+// was caught in ends where the new text says. (The limit only keeps a fault from hanging here.)
+TEST_F(ShellRun, BatchFileReplacedWhileItRunsIsReadAnew) {
+    put("T.BAT", crlf("@echo off\n:loop\ngoto loop\n:done\necho done\n"));
+    fs::path output = root_ / "output.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, 1) < 0 || chdir(drive().c_str()) != 0) _exit(127);
+        execl(DOSBAT, DOSBAT, "T.BAT", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(50000);
+    put("NEW.TMP", crlf("@echo off\n:loop\ngoto done\n:done\necho done\n"));
+    fs::rename(drive() / "NEW.TMP", drive() / "T.BAT");
+    int status = 0;
+    for (int waited = 0; waited < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++waited)
+        usleep(10000);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the loop went on in the old text";
+    }
+    std::ifstream in(output, std::ios::binary);
+    std::ostringstream shown;
+    shown << in.rdbuf();
+    EXPECT_EQ(shown.str(), "done\r\n");
+}
+
+// A batch file edited by someone else while it waits at PAUSE: the line after the PAUSE is read
+// from the file as it is now, at the same byte.
+TEST_F(ShellRun, BatchFileEditedWhileItWaitsIsReadAnew) {
+    put("T.BAT", crlf("@echo off\npause\necho old\n" + long_remark));
+    int keys[2], shown[2];
+    ASSERT_EQ(pipe(keys), 0);
+    ASSERT_EQ(pipe(shown), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (dup2(keys[0], 0) < 0 || dup2(shown[1], 1) < 0 || chdir(drive().c_str()) != 0)
+            _exit(127);
+        close(keys[1]);
+        close(shown[0]);
+        execl(DOSBAT, DOSBAT, "T.BAT", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(keys[0]);
+    close(shown[1]);
+    // What it shows until it waits, then all the rest; nothing read for ten seconds ends it.
+    std::string output;
+    auto read_until = [&](const std::string& wanted) {
+        char buffer[256];
+        while (wanted.empty() || output.find(wanted) == std::string::npos) {
+            pollfd ready = {shown[0], POLLIN, 0};
+            if (poll(&ready, 1, 10000) <= 0) return;
+            ssize_t n = read(shown[0], buffer, sizeof buffer);
+            if (n <= 0) return;
+            output.append(buffer, static_cast<size_t>(n));
+        }
+    };
+    read_until("Press any key to continue . . .");
+    put("T.BAT", crlf("@echo off\npause\necho new line\n" + long_remark)); // the same file
+    EXPECT_EQ(write(keys[1], "x", 1), 1);
+    close(keys[1]);
+    read_until("");
+    close(shown[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(output, "Press any key to continue . . .\r\nnew line\r\n");
 }
 
 } // namespace
