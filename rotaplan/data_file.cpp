@@ -108,15 +108,65 @@ bool same_bytes(const char* a, const char* b) {
 
 // The job line would be cut: on the data line itself, or by the expansion of its sequences.
 int16_t job_line_cut() {
+    Scheduler& s = scheduler;
     if (!line_read_whole()) return 1;
-    char* expanded = take_work_buffer();
-    char* trimmed = scheduler.raw_line + leading_blanks();
-    int16_t length = expand_text(1, expanded, trimmed);
+    int16_t length = s.job_length;
+    bool changed = s.job_changed != 0;
+    if (length < 0) {
+        char* expanded = take_work_buffer();
+        char* trimmed = s.raw_line + leading_blanks();
+        length = expand_text(1, expanded, trimmed);
+        changed = !same_bytes(expanded, trimmed);
+        give_work_buffer(expanded);
+    }
     // A variable's value is cut to what a line holds inside the expansion: an expanded line that
     // fills the whole line may have lost its end.
-    bool changed = !same_bytes(expanded, trimmed);
-    give_work_buffer(expanded);
     return length > copy_limit || (changed && length == copy_limit) ? 2 : 0;
+}
+
+// current_line := the raw line expanded, leading blanks removed (as trim_left makes it), and the
+// facts the job line test needs of the expansion of the raw line without its leading blanks.
+// Blanks expand to themselves, so that expansion is the tail of this one unless this one ran
+// into the expansion limit, which the leading blanks bring nearer; then it is left for later.
+void normalise_line() {
+    Scheduler& s = scheduler;
+    char* expanded = take_work_buffer();
+    int16_t length = expand_text(1, expanded, s.raw_line);
+    int16_t i = 0;
+    while (is_blank(expanded[i]))
+        ++i;
+    copy_string(expanded + i, s.current_line);
+    s.job_length = -1;
+    if (length < expand_limit) {
+        uint32_t blanks = leading_blanks();
+        s.job_length = static_cast<int16_t>(length - blanks);
+        s.job_changed = same_bytes(expanded + blanks, s.raw_line + blanks) ? 0 : 1;
+    }
+    give_work_buffer(expanded);
+}
+
+// 1 when a text holds no sequence, so that every expansion of it is the text itself.
+bool plain_text(const char* text) {
+    for (int16_t i = 0; text[i] != 0; ++i)
+        if (text[i] == '%' || text[i] == '~') return false;
+    return true;
+}
+
+// word := the first word of a plain current line as the general way makes it (the text up to
+// and with its first space, or the whole, trailing blanks off, in capitals); first_space set.
+void plain_first_word(char* word) {
+    Scheduler& s = scheduler;
+    const char* line = s.current_line;
+    int16_t end = 0;
+    while (line[end] != 0 && line[end] != ' ')
+        ++end;
+    s.first_space = static_cast<int16_t>(line[end] == ' ' ? end + 1 : 0);
+    if (line[end] == ' ') ++end;
+    while (end > 0 && is_blank(line[end - 1]))
+        --end;
+    for (int16_t i = 0; i < end; ++i)
+        word[i] = line[i] >= 'a' && line[i] <= 'z' ? static_cast<char>(line[i] - 32) : line[i];
+    word[end] = 0;
 }
 
 } // namespace
@@ -146,23 +196,33 @@ int16_t read_data_line() {
     ++s.line_number;
     s.line_length = s.data_file.line_length;
     s.next_form = next_as_written;
-    trim_left(s.current_line, s.raw_line);
+    normalise_line();
     return 1;
 }
 
 int16_t recognise_keyword() {
     Scheduler& s = scheduler;
-    s.first_space = string_pos(" ", s.current_line);
     char* candidate = take_work_buffer();
-    if (s.first_space > 0)
-        string_mid(candidate, s.current_line, 1, s.first_space);
-    else
-        assign_string(candidate, s.current_line);
-    trim_right(candidate, candidate);
-    upcase(candidate, candidate);
+    // The comparison sees both texts expanded; a keyword is its own expansion, and so is the
+    // word of a plain line.
+    char* word = candidate;
+    if (plain_text(s.current_line)) {
+        plain_first_word(candidate);
+    } else {
+        s.first_space = string_pos(" ", s.current_line);
+        if (s.first_space > 0)
+            string_mid(candidate, s.current_line, 1, s.first_space);
+        else
+            assign_string(candidate, s.current_line);
+        trim_right(candidate, candidate);
+        upcase(candidate, candidate);
+        word = take_work_buffer();
+        expand_text(1, word, candidate);
+    }
     int16_t found = keyword_none;
     for (int16_t k = 0; k < keyword_count && found == keyword_none; ++k)
-        if (compare_exact(candidate, keywords[k]) == 0) found = k;
+        if (same_bytes(word, keywords[k])) found = k;
+    if (word != candidate) give_work_buffer(word);
     if (found != keyword_none) assign_string(s.keyword, candidate);
     give_work_buffer(candidate);
     return found;
@@ -228,8 +288,9 @@ void close_scheduler_files() {
             block_update(data_unreadable);
     }
     close_text_file(&s.data_file);
-    close_text_file(&s.next_file);
-    close_text_file(&s.batch_file);
+    // The last bytes of a file may reach the disk only at its close, which can fail then.
+    if (!close_text_file(&s.next_file)) block_update(next_incomplete);
+    if (!close_text_file(&s.batch_file)) block_update(batch_incomplete);
 }
 
 void block_update(uint8_t reason) {

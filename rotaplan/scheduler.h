@@ -73,6 +73,9 @@ struct Scheduler {
     uint32_t line_number;     // of the current line, from 1
     uint32_t line_offset;     // where the current line starts in the data file
     uint32_t line_length;     // its full length in the data file, beyond 121 too
+    int16_t job_length;       // length of the raw line expanded without its leading blanks; -1
+                              // when it is still to be worked out
+    uint8_t job_changed;      // that expansion differs from the raw line (with job_length >= 0)
     uint8_t next_form;        // how the current line goes to ROTAPLAN.TMP (NextForm)
     uint8_t update_block;     // why the data file is not to be replaced (UpdateBlock)
     uint8_t next_failed;      // a write to ROTAPLAN.TMP fell short: it is written no more
@@ -115,7 +118,8 @@ void write_batch_line();
 // Warns of a line longer than 121 characters, which ROTAPLAN.TMP keeps whole and ROTAPLAN.BAT
 // leaves out rather than run cut short; after the line's branch has run.
 void warn_long_line(int16_t keyword);
-// Notes a data file that stopped before its end, then closes the three files.
+// Notes a data file that stopped before its end, then closes the three files (and notes a close
+// that reports a write that did not reach the file).
 void close_scheduler_files();
 // Keeps the data file as it is at the end of the run, for the first reason found.
 void block_update(uint8_t reason);

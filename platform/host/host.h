@@ -81,8 +81,23 @@ uint32_t host_free_space_handler();
 // From now on reads of files fail (a read fault, as of a bad sector) at this offset and beyond;
 // a read that would cross it stops there.
 void host_fail_reads_from(uint32_t offset);
+// From now on the host writes only this many more bytes of files, then fails every write as a
+// write fault (a bad sector); held writes meet it when they are handed over.
+void host_fail_writes_after(uint32_t bytes);
 // Ends every injected file fault: creates and opens succeed, the disk has its real room.
 void host_clear_file_faults();
+
+// ---- Writes held back, as DOS's disk buffers hold them ----------------------------------------
+
+// Hands every byte held back to the host files, before something outside the handle services
+// looks at them (a listing of a directory).
+void host_hand_over_writes();
+// As host_hand_over_writes, and gives back the room reserved ahead beyond the ends of files: a
+// program about to start sees the files and the free space as they are.
+void host_release_held_room();
+// The program ends (also from a signal handler): everything held is handed over, the reserved
+// room given back, and a hand-over that failed told on standard error.
+void host_files_end();
 // Makes the mouse driver answer (or not) whatever the terminal, so that tests can drive it.
 void host_set_mouse(int present);
 // Queues a mouse state as the driver reports it (pixels, 8 per cell; bit 0 the left button);

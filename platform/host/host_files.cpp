@@ -9,6 +9,14 @@
 // A file opened for reading only is read through a buffer of its own: a program that reads a line
 // at a time, seeking back to where each line ended, costs one host read per buffer, not several
 // per line. A write through any handle to the same file empties the buffer.
+// Writes to a regular file (not standard input, output or error) are held back as DOS's disk
+// buffers hold them, and handed to the host when the buffer fills and before anything could look
+// at the file: a read, seek, close or duplicate of a handle on it, any call by name, a listing,
+// a program start, the free-space request and every way the program ends. Room for held bytes is
+// reserved on the host when they are accepted (a megabyte ahead, or only what the write needs
+// once the disk runs short), so a full disk is still noticed at the write that does not fit; room
+// reserved beyond the end of a file is given back when the file is closed. A hand-over that fails
+// is reported by every later write through the handle and by its close.
 #include "platform/host/host.h"
 #include "platform/platform.h"
 
@@ -18,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <linux/falloc.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -71,10 +80,31 @@ struct ReadCache {
     std::unique_ptr<char[]> bytes;
 };
 
+constexpr uint32_t write_buffer_size = 64 * 1024;
+constexpr uint64_t room_ahead = 1024 * 1024;
+
+// The bytes written through a handle and not yet handed to the host, and the room the host keeps
+// for the file's bytes. While bytes are held, the host's file pointer stands at the first of them.
+struct WriteBehind {
+    bool on;             // writes through the handle may be held
+    bool reserved;       // room was reserved, maybe beyond the end of the file
+    uint32_t held;       // bytes held
+    uint64_t start;      // offset in the file of the first byte held
+    uint64_t room_start; // the host has room for the file's bytes from here ...
+    uint64_t room_end;   // ... up to here (none when equal)
+    uint16_t error;      // a hand-over failed: every later write and the close report it
+    std::unique_ptr<char[]> bytes;
+};
+
 HandleFile handle_files[handle_limit];
 ReadCache read_caches[handle_limit];
 uint8_t cached_list[handle_limit]; // the handles that have a buffer, in no order
 int cached_handles = 0;
+WriteBehind write_behinds[handle_limit];
+uint8_t behind_list[handle_limit]; // the handles whose writes may be held, in no order
+int behind_handles = 0;
+bool room_short = false;     // reserving ahead failed once: from then on only what a write needs
+bool end_registered = false; // the hand-over at the program's end is in place
 
 // The directory search begun by dos_find_first.
 std::vector<DosFoundFile> search_results;
@@ -87,6 +117,8 @@ bool room_limited = false;
 uint32_t room_left = 0;
 bool reads_limited = false;
 uint32_t readable_end = 0; // reads of files fail from this offset on
+bool writes_limited = false;
+uint32_t writable_bytes = 0; // bytes the host still writes to files before a write fault
 
 // Critical-error handlers are far addresses on DOS; here they are only remembered.
 constexpr uint32_t system_critical_handler = 0x0A7E0130;
@@ -346,17 +378,17 @@ bool valid_handle(uint16_t handle) {
     return handle < handle_limit && handle_known[handle];
 }
 
-void track_handle(uint16_t handle, bool read_only);
+void track_handle(uint16_t handle, bool read_only, bool hold_writes);
 
-// Hands out a host descriptor as a DOS handle.
-uint16_t take_handle(int fd, uint16_t* handle, bool read_only = false) {
+// Hands out a host descriptor as a DOS handle; hold_writes lets writes to a regular file be held.
+uint16_t take_handle(int fd, uint16_t* handle, bool read_only = false, bool hold_writes = false) {
     if (fd < 0) return error_of(errno);
     if (fd >= handle_limit) {
         close(fd);
         return dos_too_many_files;
     }
     handle_known[fd] = true;
-    track_handle(static_cast<uint16_t>(fd), read_only);
+    track_handle(static_cast<uint16_t>(fd), read_only, hold_writes);
     *handle = static_cast<uint16_t>(fd);
     return dos_ok;
 }
@@ -479,15 +511,24 @@ void stop_read_cache(uint16_t handle, bool sync) {
     }
 }
 
-// Notes the host file of a new handle; a regular file opened for reading only gets a buffer.
-void track_handle(uint16_t handle, bool read_only) {
+void start_write_behind(uint16_t handle);
+void drop_write_behind(uint16_t handle);
+void forget_room_of_file(uint16_t handle);
+
+// Notes the host file of a new handle; a regular file opened for reading only gets a buffer, one
+// opened for writing may hold its writes.
+void track_handle(uint16_t handle, bool read_only, bool hold_writes) {
     stop_read_cache(handle, false);
+    drop_write_behind(handle);
     struct stat st;
     HandleFile& file = handle_files[handle];
     file.known = fstat(handle, &st) == 0 && S_ISREG(st.st_mode);
     if (!file.known) return;
     file.device = st.st_dev;
     file.inode = st.st_ino;
+    // Created anew or opened, the file may have lost the room other handles reserved in it.
+    forget_room_of_file(handle);
+    if (hold_writes && !read_only && handle > 2) start_write_behind(handle);
     if (!read_only) return;
     ReadCache& cache = read_caches[handle];
     if (!cache.bytes) cache.bytes.reset(new char[read_cache_size]);
@@ -501,7 +542,229 @@ void track_handle(uint16_t handle, bool read_only) {
 
 void forget_handle(uint16_t handle) {
     stop_read_cache(handle, false);
+    drop_write_behind(handle);
     handle_files[handle].known = false;
+}
+
+bool same_file(uint16_t a, uint16_t b) {
+    const HandleFile& x = handle_files[a];
+    const HandleFile& y = handle_files[b];
+    return a == b || (x.known && y.known && x.device == y.device && x.inode == y.inode);
+}
+
+// A host write of a file at an offset (-1: at the file pointer); a write fault once the injected
+// limit is reached.
+ssize_t host_write(uint16_t handle, const char* bytes, size_t count, off_t at) {
+    if (writes_limited && handle_files[handle].known) {
+        if (writable_bytes == 0) {
+            errno = EIO;
+            return -1;
+        }
+        if (count > writable_bytes) count = writable_bytes;
+    }
+    ssize_t n = at < 0 ? write(handle, bytes, count) : pwrite(handle, bytes, count, at);
+    if (n > 0 && writes_limited && handle_files[handle].known)
+        writable_bytes -= static_cast<uint32_t>(n);
+    return n;
+}
+
+// Hands the bytes held for a handle to the host and leaves its file pointer after them; a failure
+// stays with the handle. Safe in a signal handler: a hand-over cut short is simply done again.
+void hand_over(uint16_t handle) {
+    WriteBehind& behind = write_behinds[handle];
+    if (behind.held == 0) return;
+    uint32_t written = 0;
+    while (written < behind.held) {
+        ssize_t n = host_write(handle, behind.bytes.get() + written, behind.held - written,
+                               static_cast<off_t>(behind.start + written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            behind.error = dos_write_fault; // the bytes were taken: they can only be lost now
+            break;
+        }
+        written += static_cast<uint32_t>(n);
+    }
+    lseek(handle, static_cast<off_t>(behind.start + behind.held), SEEK_SET);
+    behind.held = 0;
+}
+
+// Hands over what every handle on the file of a handle holds (its own included).
+void hand_over_file(uint16_t handle) {
+    for (int i = 0; i < behind_handles; ++i) {
+        uint8_t h = behind_list[i];
+        if (write_behinds[h].held != 0 && same_file(h, handle)) hand_over(h);
+    }
+}
+
+// Hands over what the other handles on the file of a handle hold, so that writes land in order.
+void hand_over_others(uint16_t handle) {
+    for (int i = 0; i < behind_handles; ++i) {
+        uint8_t h = behind_list[i];
+        if (h != handle && write_behinds[h].held != 0 && same_file(h, handle)) hand_over(h);
+    }
+}
+
+void hand_over_all() {
+    for (int i = 0; i < behind_handles; ++i)
+        hand_over(behind_list[i]);
+}
+
+// The handles on the file of a handle no longer know of room in it.
+void forget_room_of_file(uint16_t handle) {
+    for (int i = 0; i < behind_handles; ++i) {
+        WriteBehind& behind = write_behinds[behind_list[i]];
+        if (!same_file(behind_list[i], handle)) continue;
+        behind.room_start = behind.room_end = 0;
+        behind.reserved = false;
+    }
+}
+
+// Gives back the room reserved beyond the end of the file of a handle, after handing over what
+// every handle on it holds.
+void release_room(uint16_t handle) {
+    bool reserved = false;
+    for (int i = 0; i < behind_handles; ++i)
+        reserved = reserved ||
+                   (write_behinds[behind_list[i]].reserved && same_file(behind_list[i], handle));
+    if (!reserved) return;
+    hand_over_file(handle);
+    struct stat st;
+    if (fstat(handle, &st) == 0) {
+        // Cutting a file at its own length frees the blocks reserved beyond it.
+        while (ftruncate(handle, st.st_size) != 0 && errno == EINTR) {
+        }
+    }
+    forget_room_of_file(handle);
+}
+
+void release_all_room() {
+    hand_over_all();
+    for (int i = 0; i < behind_handles; ++i)
+        release_room(behind_list[i]);
+}
+
+// The program ends: what is held goes to the host, reserved room is given back, and a hand-over
+// that failed is told on standard error, as no write is left to report it.
+void end_write_behind() {
+    for (int i = 0; i < behind_handles; ++i) {
+        uint8_t h = behind_list[i];
+        hand_over(h);
+        release_room(h);
+        if (write_behinds[h].error) {
+            static const char text[] = "Write fault: bytes written to a file were lost\n";
+            ssize_t ignored = write(STDERR_FILENO, text, sizeof text - 1);
+            (void)ignored;
+            write_behinds[h].error = 0;
+        }
+    }
+}
+
+void start_write_behind(uint16_t handle) {
+    WriteBehind& behind = write_behinds[handle];
+    behind.on = true;
+    behind.reserved = false;
+    behind.held = 0;
+    behind.room_start = behind.room_end = 0;
+    behind.error = 0;
+    behind_list[behind_handles++] = static_cast<uint8_t>(handle);
+    if (!end_registered) {
+        end_registered = true;
+        atexit(end_write_behind);
+    }
+}
+
+// Hands over what a handle holds, gives back its room, and writes through it straight from now
+// on; what it reports is kept.
+void stop_write_behind(uint16_t handle) {
+    WriteBehind& behind = write_behinds[handle];
+    if (!behind.on) return;
+    hand_over(handle);
+    release_room(handle);
+    behind.on = false;
+    behind.reserved = false;
+    behind.room_start = behind.room_end = 0;
+    for (int i = 0; i < behind_handles; ++i) {
+        if (behind_list[i] != handle) continue;
+        behind_list[i] = behind_list[--behind_handles];
+        break;
+    }
+}
+
+// The handle is done with: the error it had goes too.
+void drop_write_behind(uint16_t handle) {
+    stop_write_behind(handle);
+    write_behinds[handle].error = 0;
+}
+
+// Reserves room on the host for count bytes of the file from an offset; 0 or the host's error.
+int reserve(uint16_t handle, uint64_t at, uint64_t count) {
+    while (fallocate(handle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at),
+                     static_cast<off_t>(count)) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+bool out_of_room(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Makes sure the host has room for count bytes of the file of a handle from an offset; false when
+// the write must go straight to the host (which then tells how much fits), and write-behind stops
+// for good where the host cannot reserve room at all.
+bool room_for(uint16_t handle, uint64_t at, uint16_t count) {
+    WriteBehind& behind = write_behinds[handle];
+    if (at >= behind.room_start && at + count <= behind.room_end) return true;
+    int error = ENOSPC;
+    uint64_t want = count;
+    if (!room_short) {
+        want = std::max<uint64_t>(room_ahead, count);
+        error = reserve(handle, at, want);
+        if (out_of_room(error)) {
+            // Room kept ahead for other files is room this write may need; from now on
+            // every file asks for only what it writes, as the disk would give it.
+            room_short = true;
+            release_all_room();
+            want = count;
+            error = reserve(handle, at, want);
+        }
+    } else {
+        error = reserve(handle, at, want);
+    }
+    if (error != 0) {
+        if (out_of_room(error)) {
+            // Whatever part of the room was reserved goes back before the write.
+            behind.reserved = true;
+            release_room(handle);
+        } else {
+            stop_write_behind(handle);
+        }
+        return false;
+    }
+    if (at < behind.room_start || at > behind.room_end) behind.room_start = at;
+    behind.room_end = std::max(behind.room_end, at + want);
+    behind.reserved = true;
+    return true;
+}
+
+// Holds count bytes written through a handle; false when they must go straight to the host.
+bool hold(uint16_t handle, const char* bytes, uint16_t count) {
+    WriteBehind& behind = write_behinds[handle];
+    if (behind.held + count > write_buffer_size) hand_over(handle);
+    if (behind.error) return false;
+    uint64_t at = behind.start + behind.held;
+    if (behind.held == 0) {
+        off_t here = lseek(handle, 0, SEEK_CUR);
+        if (here < 0) return false;
+        at = static_cast<uint64_t>(here);
+    }
+    if (!room_for(handle, at, count) || !behind.on) return false;
+    if (!behind.bytes) behind.bytes.reset(new char[write_buffer_size]);
+    // Making room may have handed the bytes held so far over.
+    if (behind.held == 0) behind.start = at;
+    memcpy(behind.bytes.get() + behind.held, bytes, count);
+    behind.held += count;
+    return true;
 }
 
 // A file changed through one handle: the buffers of the others on it no longer hold its bytes.
@@ -563,12 +826,14 @@ void host_reset_drives() {
 }
 
 uint16_t host_resolve_name(const char* dos_name, char* host_path, uint16_t room) {
+    hand_over_all(); // the name is asked for to look at the file on the host
     Resolved r = resolve(dos_name);
     if (r.error) return r.error;
     return copy_out(r.path(), host_path, room);
 }
 
 uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t room) {
+    hand_over_all();
     Resolved r = resolve(dos_name);
     if (r.error) return r.error;
     std::string program;
@@ -578,6 +843,7 @@ uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t ro
 }
 
 uint16_t host_set_directory(const char* dos_name) {
+    hand_over_all();
     Resolved r = resolve(dos_name);
     if (r.error) return r.error;
     if (r.device || !r.exists) return dos_path_not_found;
@@ -631,6 +897,23 @@ void host_fail_reads_from(uint32_t offset) {
     readable_end = offset;
 }
 
+void host_fail_writes_after(uint32_t bytes) {
+    writes_limited = true;
+    writable_bytes = bytes;
+}
+
+void host_hand_over_writes() {
+    hand_over_all();
+}
+
+void host_release_held_room() {
+    release_all_room();
+}
+
+void host_files_end() {
+    end_write_behind();
+}
+
 void host_clear_file_faults() {
     fail_create = 0;
     fail_open = 0;
@@ -638,6 +921,8 @@ void host_clear_file_faults() {
     room_left = 0;
     reads_limited = false;
     readable_end = 0;
+    writes_limited = false;
+    writable_bytes = 0;
 }
 
 // ---- Files and handles -------------------------------------------------------------------------
@@ -648,6 +933,7 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
         fail_create = 0;
         return error;
     }
+    hand_over_all();
     Resolved r = resolve(name);
     if (r.error) return r.error;
     if (r.device) return take_handle(open("/dev/null", O_RDWR), handle);
@@ -660,7 +946,7 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
     // link planted under its name points to, which may lie outside the drive.
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
     if (fd < 0 && errno == ELOOP) return dos_access_denied;
-    uint16_t error = take_handle(fd, handle);
+    uint16_t error = take_handle(fd, handle, false, true);
     if (error == dos_ok) file_changed(*handle); // emptied
     return error;
 }
@@ -685,6 +971,7 @@ uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
     default:
         return dos_invalid_access;
     }
+    hand_over_all();
     Resolved r = resolve(name);
     if (r.error) return r.error;
     if (r.device) return take_handle(open("/dev/null", flags), handle);
@@ -696,20 +983,23 @@ uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
     if (flags != O_RDONLY) flags |= O_NOFOLLOW;
     int fd = open(path.c_str(), flags);
     if (fd < 0 && errno == ELOOP) return dos_access_denied;
-    return take_handle(fd, handle, flags == O_RDONLY);
+    return take_handle(fd, handle, flags == O_RDONLY, flags != O_RDONLY);
 }
 
 uint16_t dos_close_file(uint16_t handle) {
     if (!valid_handle(handle)) return dos_invalid_handle;
+    stop_write_behind(handle);
+    uint16_t error = write_behinds[handle].error; // the last bytes held may not have landed
     handle_known[handle] = false;
     forget_handle(handle);
     close(handle);
-    return dos_ok;
+    return error;
 }
 
 uint16_t dos_read_file(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
     *done = 0;
     if (!valid_handle(handle)) return dos_invalid_handle;
+    hand_over_file(handle);
     if (read_caches[handle].on) return cached_read(handle, buffer, count, done);
     if (reads_limited && is_regular(handle)) {
         off_t here = lseek(handle, 0, SEEK_CUR);
@@ -729,22 +1019,37 @@ uint16_t dos_read_file(uint16_t handle, void* buffer, uint16_t count, uint16_t* 
 uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
     *done = 0;
     if (!valid_handle(handle)) return dos_invalid_handle;
+    WriteBehind& behind = write_behinds[handle];
+    if (behind.error) return behind.error;
+    hand_over_others(handle); // what other handles on the file hold was written first
     // Asked only where it matters: a status call on every write costs a tenth of a long run.
-    bool regular = (count == 0 || room_limited) && is_regular(handle);
+    bool regular = behind.on || ((count == 0 || room_limited) && is_regular(handle));
     if (count == 0) {
         // A write of nothing cuts the file at the file pointer, as DOS does.
         if (!regular) return dos_ok;
+        hand_over(handle);
+        if (behind.error) return behind.error;
         off_t here = lseek(handle, 0, SEEK_CUR);
         if (here < 0 || ftruncate(handle, here) != 0) return error_of(errno);
+        forget_room_of_file(handle);
         file_changed(handle);
         return dos_ok;
     }
     uint16_t allowed = count;
     if (regular && room_limited && room_left < allowed) allowed = static_cast<uint16_t>(room_left);
     const char* bytes = static_cast<const char*>(buffer);
+    if (behind.on && allowed > 0 && hold(handle, bytes, allowed)) {
+        if (room_limited) room_left -= allowed;
+        file_changed(handle);
+        *done = allowed;
+        return dos_ok;
+    }
+    // Straight to the host, after what the handle holds.
+    hand_over(handle);
+    if (behind.error) return behind.error;
     uint16_t written = 0;
     while (written < allowed) {
-        ssize_t n = write(handle, bytes + written, allowed - written);
+        ssize_t n = host_write(handle, bytes + written, allowed - written, -1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == ENOSPC) break; // a full disk: DOS reports the bytes that went
         if (n < 0) {
@@ -762,6 +1067,7 @@ uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uin
 
 uint16_t dos_seek_file(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position) {
     if (!valid_handle(handle)) return dos_invalid_handle;
+    hand_over_file(handle); // the file's end, or the bytes at the new position, are asked for
     int whence;
     switch (origin) {
     case seek_from_start:
@@ -796,6 +1102,7 @@ uint16_t dos_seek_file(uint16_t handle, uint8_t origin, int32_t offset, uint32_t
 uint16_t dos_find_first(const char* pattern, uint8_t attributes, DosFoundFile* found) {
     search_results.clear();
     search_next = 0;
+    hand_over_all(); // sizes are reported
     Resolved r = resolve(pattern);
     if (r.error) return r.error;
     if (r.name.empty()) return dos_path_not_found;
@@ -841,6 +1148,7 @@ uint16_t dos_duplicate_handle(uint16_t handle, uint16_t* copy) {
     if (!valid_handle(handle)) return dos_invalid_handle;
     // Duplicates share one file pointer, which must then be the host's.
     stop_read_cache(handle, true);
+    stop_write_behind(handle);
     return take_handle(dup(handle), copy);
 }
 
@@ -848,10 +1156,15 @@ uint16_t dos_force_handle(uint16_t handle, uint16_t target) {
     if (!valid_handle(handle) || target >= handle_limit) return dos_invalid_handle;
     if (handle == target) return dos_ok;
     stop_read_cache(handle, true);
+    stop_write_behind(handle);
+    // The file target referred to is closed: what it held goes first, and a failure of that
+    // is what the force reports.
+    stop_write_behind(target);
+    uint16_t error = write_behinds[target].error;
     if (dup2(handle, target) < 0) return error_of(errno);
     handle_known[target] = true;
-    track_handle(target, false);
-    return dos_ok;
+    track_handle(target, false, false);
+    return error;
 }
 
 // ---- Drives ------------------------------------------------------------------------------------
@@ -876,6 +1189,7 @@ uint8_t dos_select_drive(uint8_t drive) {
 uint16_t dos_free_space(uint8_t drive_from_one, uint32_t* free_bytes) {
     load_drives();
     free_space_handler = critical_handler;
+    release_all_room(); // room held ahead is free space
     int drive = drive_from_one == 0 ? current_drive : drive_from_one - 1;
     if (drive >= drive_letters || !drives[drive].mapped) return dos_invalid_drive;
     struct statvfs fs;
@@ -917,6 +1231,7 @@ uint32_t dos_ignoring_critical_handler() {
 // puts a new file in its place, which a lock on the old one would not cover. The descriptor stays
 // open (and out of the programs this one starts) until the program ends, which frees the lock.
 int lock_directory_of(const char* name) {
+    hand_over_all();
     Resolved r = resolve(name);
     if (r.error || r.device) return 1;
     int fd = open(r.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

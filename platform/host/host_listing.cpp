@@ -123,6 +123,7 @@ uint16_t dos_list_root(DosDirectoryListing* listing, DosDirectoryEntry* entry) {
 
 uint16_t dos_list_subdirectory(const DosDirectoryListing* parent, const char* name,
                                DosDirectoryListing* listing, DosDirectoryEntry* entry) {
+    host_hand_over_writes();
     const HostListing* drive = state_of(parent);
     int fd = openat(dirfd(drive->directory), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return error_of_open(errno);

@@ -280,9 +280,11 @@ void console_exit() {
     drawing = false; // whatever is written after this goes to the terminal as it stands
 }
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT: put the terminal back, then die of the signal.
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT: hand the held writes over, put the terminal back, then die
+// of the signal.
 void ending_signal(int signal_number) {
     host_speaker_silence();
+    host_files_end();
     restore_terminal();
     write_dump();
     raise(signal_number); // the handler was reset: delivered with the default action on return
@@ -290,11 +292,13 @@ void ending_signal(int signal_number) {
 
 struct sigaction crash_actions[32];
 
-// A crash: put the terminal back, then let the handler before ours report it.
+// A crash: put the terminal back, hand the held writes over (a crash in that ends with the
+// handler before ours), then let the handler before ours report it.
 void crash_signal(int signal_number) {
     host_speaker_silence();
     restore_terminal();
     sigaction(signal_number, &crash_actions[signal_number], nullptr);
+    host_files_end();
     if (signal_number == SIGABRT) raise(signal_number);
     // A fault happens again on return, now with the previous handler in place.
 }

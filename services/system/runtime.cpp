@@ -13,6 +13,7 @@ struct ScratchPool {
     char* buffers[scratch_pool_entries]; // the buffers made so far
     uint8_t busy[scratch_pool_entries];  // 1 while a buffer is taken
     uint16_t count;                      // buffers made so far
+    uint16_t taken;                      // of them busy
 };
 
 ScratchPool scratch_pool;
@@ -71,6 +72,7 @@ char* take_work_buffer() {
         ++scratch_pool.count;
     }
     scratch_pool.busy[i] = 1;
+    ++scratch_pool.taken;
     fill_bytes(scratch_pool.buffers[i], 0, work_buffer_size);
     return scratch_pool.buffers[i];
 }
@@ -78,10 +80,15 @@ char* take_work_buffer() {
 void give_work_buffer(char* buffer) {
     for (uint16_t i = 0; i < scratch_pool.count; ++i) {
         if (scratch_pool.buffers[i] == buffer) {
+            if (scratch_pool.busy[i]) --scratch_pool.taken;
             scratch_pool.busy[i] = 0;
             return;
         }
     }
+}
+
+int16_t work_buffers_idle(uint16_t count) {
+    return scratch_pool.count - scratch_pool.taken >= count ? 1 : 0;
 }
 
 uint16_t scratch_pool_size() {

@@ -37,6 +37,8 @@ void release_block(void* block);
 char* take_work_buffer();
 // Marks a work buffer free again; a buffer the pool does not know is ignored.
 void give_work_buffer(char* buffer);
+// 1 when count work buffers can be taken without the pool growing.
+int16_t work_buffers_idle(uint16_t count);
 // How many work buffers the pool holds (busy or free), for the curious and the tests.
 uint16_t scratch_pool_size();
 

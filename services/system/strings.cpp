@@ -63,6 +63,17 @@ char* string_element(StringArray array, int16_t index) {
 }
 
 int16_t expand_text(int tilde_switch, char* destination, const char* source) {
+    // A text without a sequence is its own expansion, cut to the limit: copied without the work
+    // buffers, as long as taking them would neither grow the pool nor fail.
+    if (work_buffers_idle(2)) {
+        int16_t n = 0;
+        while (source[n] && source[n] != '%' && source[n] != '~' && n < expand_limit)
+            ++n;
+        if (source[n] == 0 || n == expand_limit) {
+            put_text(destination, source, n);
+            return n;
+        }
+    }
     char* out = take_work_buffer();
     char* word = take_work_buffer();
     int16_t n = 0;

@@ -330,15 +330,16 @@ void forget_file(const TextFile* file) {
     }
 }
 
-void close_text_file(TextFile* file) {
-    if (!is_open(file)) return;
-    dos_close_file(file->handle);
+int16_t close_text_file(TextFile* file) {
+    if (!is_open(file)) return 1;
+    uint16_t error = dos_close_file(file->handle);
     release_block(file->name);
     release_block(file->line_buffer);
     file->name = nullptr;
     file->line_buffer = nullptr;
     file->flags = 0;
     forget_file(file);
+    return error == dos_ok ? 1 : 0;
 }
 
 void close_all_files() {

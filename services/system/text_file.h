@@ -40,8 +40,9 @@ int16_t at_end_of_file(TextFile* file);
 uint16_t text_bytes(int16_t kind, const char* text, int16_t maximum, char* destination);
 // Writes a line (kind 1), a text (kind 0) or raw bytes (kind 2); the bytes written, 0 on failure.
 int16_t write_text(int16_t kind, const char* text, int16_t maximum, TextFile* file);
-// Closes the file if it is open.
-void close_text_file(TextFile* file);
+// Closes the file if it is open; 0 when the close reports that bytes written earlier did not
+// reach the file (the platform's buffers could not be written), 1 otherwise.
+int16_t close_text_file(TextFile* file);
 // Closes every open file and releases the open-file list.
 void close_all_files();
 // 1 when a directory search finds a file (not a directory) of the expanded name.

@@ -4,7 +4,7 @@
 // batch file may be rewritten while it runs, by itself or by the programs it starts. The same
 // holds here, more cheaply: the file being run stays open and is read through the host's buffer,
 // and it is opened and read anew from the offset reached whenever it may have changed since:
-// after a program ran, output went into a file, or the keyboard was waited for (each a change
+// after a program ran, output went into it, or the keyboard was waited for (each a change
 // point), and when the host no longer shows the same file, size and times under its path. That
 // question is asked after every command that replaces, renames or removes files (COPY, DEL,
 // REN, MD, RD, which never write into a file where it is); for changes by someone else while
@@ -64,6 +64,8 @@ bool same_facts(const struct stat& a, const struct stat& b) {
 bool still_current(const std::string& name) {
     if (!open_batch.open || open_batch.name != name || open_batch.changes != shell.change_points)
         return false;
+    // The lines of a batch file CALLed with its output going into a file (it may be this one).
+    if (shell.files_written > 0) return false;
     int64_t now = monotonic_now();
     if (open_batch.names == shell.name_changes && now - open_batch.asked < ask_every) return true;
     open_batch.names = shell.name_changes;
@@ -201,6 +203,12 @@ bool search_label(uint16_t handle, const std::string& wanted, uint32_t* offset) 
 }
 
 } // namespace
+
+void batch_file_written(uint64_t device, uint64_t inode) {
+    if (open_batch.open && static_cast<uint64_t>(open_batch.seen.st_dev) == device &&
+        static_cast<uint64_t>(open_batch.seen.st_ino) == inode)
+        ++shell.change_points;
+}
 
 void close_batch_file() {
     if (open_batch.open) dos_close_file(open_batch.handle);

@@ -101,9 +101,17 @@ RedirectionScope::RedirectionScope(const Redirection& redirection) {
             put_back(saved_input_, STDIN_FILENO);
             fail("File creation error");
         }
-        // Output into a file changes it; into a device (NUL) nothing.
+        // Output into a device (NUL) changes nothing; into a file that file only, which is told
+        // to the batch file reading when the line is done.
         struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) ++shell.change_points;
+        if (fstat(fd, &st) != 0) {
+            ++shell.change_points; // what it is cannot be told: the batch file is read anew
+        } else if (!S_ISCHR(st.st_mode)) {
+            file_ = true;
+            device_ = static_cast<uint64_t>(st.st_dev);
+            inode_ = static_cast<uint64_t>(st.st_ino);
+            ++shell.files_written;
+        }
         // The interpreter's own commands write to it where it is; only a program started has it
         // moved onto its standard output (see search.cpp).
         saved_output_ = shell.output;
@@ -117,4 +125,8 @@ RedirectionScope::~RedirectionScope() {
         shell.output = saved_output_;
     }
     put_back(saved_input_, STDIN_FILENO);
+    if (file_) {
+        --shell.files_written;
+        batch_file_written(device_, inode_);
+    }
 }

@@ -33,6 +33,7 @@ struct Shell {
     uint32_t jumps = 0;                   // GOTOs and batch changes so far (a FOR stops at one)
     uint32_t change_points = 0;           // programs run, output into files, key waits
     uint32_t name_changes = 0;            // commands that replace, rename or remove files
+    int files_written = 0; // ">" files of the lines running (a CALLed file runs inside its line)
     int output = 1; // where the interpreter writes: standard output, or the ">" file of the line
 };
 
@@ -64,6 +65,9 @@ char read_key();
 bool read_batch_line(BatchFile& batch, std::string* line);
 // Closes the batch file kept open between its lines (it is opened again when read).
 void close_batch_file();
+// A file (the host's device and inode) was written where it is: when it is the batch file kept
+// open, that is read anew.
+void batch_file_written(uint64_t device, uint64_t inode);
 // Byte offset just after the label line named (":LABEL"), searched from the start of the file;
 // false when there is none.
 bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offset);
@@ -118,6 +122,9 @@ class RedirectionScope {
   private:
     int saved_output_ = -1; // shell.output before the line's, when it has one
     int saved_input_ = -1;
+    bool file_ = false; // the output goes into a file (not a device), this one:
+    uint64_t device_ = 0;
+    uint64_t inode_ = 0;
 };
 
 // ---- Internal commands and dispatch (commands.cpp) ------------------------------------------

@@ -1,5 +1,6 @@
 // The scheduler's own code run in a forked process on the host backend, with the backend's fault
-// seams: a data file that cannot be opened, a disk that fills up while the files are written.
+// seams: a data file that cannot be opened, a disk that fills up while the files are written, a
+// disk that fails as the written bytes reach it.
 // The data files hold no dates, so the day of the run does not matter.
 #include "platform/host/host.h"
 #include "platform/platform.h"
@@ -81,6 +82,40 @@ const DiskCase disk_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rooms, SchedulerDiskFull, ::testing::ValuesIn(disk_cases),
+                         [](const ::testing::TestParamInfo<DiskCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A disk that fails (a bad sector) after some bytes. The written bytes reach it when the files
+// are closed: ROTAPLAN.TMP's 27, then ROTAPLAN.BAT's 20; a failure there still keeps the data file.
+class SchedulerWriteFault : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(SchedulerWriteFault, DataFileKeptUnlessEveryByteReachedTheDisk) {
+    const DiskCase& c = GetParam();
+    RunDirectory dir;
+    dir.put("ROTAPLAN.DAT", data);
+    SchedulerRun run = run_with_fault(dir, [&] { host_fail_writes_after(c.room); });
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<std::string> log = {" *PASS PROCESSED!"};
+    if (c.message) {
+        log.push_back(c.message);
+        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), data);
+    } else {
+        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), next);
+        EXPECT_EQ(dir.get("ROTAPLAN.BAT"), dos_lines("ECHO one\nECHO two\n"));
+    }
+    EXPECT_EQ(run.log, log);
+}
+
+const DiskCase fault_cases[] = {
+    {"fault_from_the_start", 0, "ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.TMP FAILED!"},
+    {"fault_in_the_next_version", 20, "ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.TMP FAILED!"},
+    {"fault_at_the_job_lines", 27, "ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.BAT FAILED!"},
+    {"fault_at_the_last_byte", 46, "ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.BAT FAILED!"},
+    {"every_byte_reached_the_disk", 47, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, SchedulerWriteFault, ::testing::ValuesIn(fault_cases),
                          [](const ::testing::TestParamInfo<DiskCase>& info) {
                              return std::string(info.param.name);
                          });

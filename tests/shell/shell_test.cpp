@@ -247,6 +247,13 @@ const ShellCase shell_cases[] = {
      "new line\n",
      0,
      {}},
+    {"BatchFileRewrittenByItsOwnOutput",
+     batch({{"T.BAT", "@echo off\ntype new.txt> t.bat\necho old line\n" + long_remark},
+            {"new.txt", crlf("@echo off\ntype new.txt> t.bat\necho new line\n" + long_remark)}}),
+     {"T.BAT"},
+     "new line\n",
+     0,
+     {}},
     {"GotoFindsALabelAppendedSince",
      batch({{"T.BAT", "@echo off\necho :there>> t.bat\necho echo found>> t.bat\ngoto there\n"
                       "echo skipped\n"}}),

@@ -120,7 +120,14 @@ bool says_not_updated(const SchedulerRun& run) {
     return false;
 }
 
-TEST(SchedulerTrials, AWriteFailingAtEveryPositionKeepsTheDataFileAndSaysSo) {
+// A disk that fills up (the write that does not fit comes back short) and a disk that fails (a
+// write fault as the bytes reach it, which may be only when the file is closed).
+enum class WriteFailure { full, fault };
+
+class SchedulerWriteTrials : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(SchedulerWriteTrials, AWriteFailingAtEveryPositionKeepsTheDataFileAndSaysSo) {
+    const WriteFailure failure = GetParam();
     // Short job lines keep the runs few; TRIAL_LONG=1 (bench/trials) takes three full sections.
     const bool long_trial = std::getenv("TRIAL_LONG") != nullptr;
     const int sections = long_trial ? 3 : 2;
@@ -134,7 +141,14 @@ TEST(SchedulerTrials, AWriteFailingAtEveryPositionKeepsTheDataFileAndSaysSo) {
         RunDirectory dir;
         dir.put("ROTAPLAN.DAT", old_data);
         SchedulerRun run = run_with_fault(
-            dir, [&] { host_set_disk_room(room); }, DOSBAT_PROGRAM);
+            dir,
+            [&] {
+                if (failure == WriteFailure::full)
+                    host_set_disk_room(room);
+                else
+                    host_fail_writes_after(room);
+            },
+            DOSBAT_PROGRAM);
         ASSERT_EQ(run.exit_code, 0) << "room " << room;
         if (room < total) {
             EXPECT_EQ(dir.get("ROTAPLAN.DAT"), old_data) << "room " << room;
@@ -145,6 +159,13 @@ TEST(SchedulerTrials, AWriteFailingAtEveryPositionKeepsTheDataFileAndSaysSo) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, SchedulerWriteTrials,
+                         ::testing::Values(WriteFailure::full, WriteFailure::fault),
+                         [](const ::testing::TestParamInfo<WriteFailure>& info) {
+                             return std::string(info.param == WriteFailure::full ? "disk_full"
+                                                                                 : "write_fault");
+                         });
 
 // A file system of 16 KiB, mounted for the test where the machine lets it.
 struct SmallFileSystem {

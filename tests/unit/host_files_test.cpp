@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -433,6 +436,145 @@ TEST_F(HostFiles, InjectedFaults) {
     dos_close_file(handle);
     EXPECT_EQ(get("FULL.TXT"), "1234");
     EXPECT_EQ(write_file("NUL", "the null device never fills"), dos_ok);
+}
+
+// Writes are held back as DOS's disk buffers hold them: whatever looks at the file sees them.
+TEST_F(HostFiles, HeldWritesAreSeenByWhateverLooksAtTheFile) {
+    uint16_t writer = 0, reader = 0, other = 0;
+    uint16_t done = 0;
+    uint32_t position = 0;
+    char buffer[32] = {};
+    ASSERT_EQ(dos_create_file("HELD.TXT", attribute_normal, &writer), dos_ok);
+    ASSERT_EQ(dos_write_file(writer, "hello", 5, &done), dos_ok);
+    ASSERT_EQ(done, 5);
+    // A reader on the same file, its own buffer filled before the next write.
+    ASSERT_EQ(dos_open_file("held.txt", access_read, &reader), dos_ok);
+    ASSERT_EQ(dos_read_file(reader, buffer, sizeof buffer, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer, done), "hello");
+    ASSERT_EQ(dos_write_file(writer, " world", 6, &done), dos_ok);
+    ASSERT_EQ(dos_read_file(reader, buffer, sizeof buffer, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer, done), " world");
+    ASSERT_EQ(dos_write_file(writer, "!", 1, &done), dos_ok);
+    ASSERT_EQ(dos_seek_file(reader, seek_from_end, 0, &position), dos_ok);
+    EXPECT_EQ(position, 12u);
+    ASSERT_EQ(dos_write_file(writer, "#", 1, &done), dos_ok);
+    DosFoundFile found;
+    ASSERT_EQ(dos_find_first("HELD.TXT", attribute_normal, &found), dos_ok);
+    EXPECT_EQ(found.size, 13u);
+    // Writes through two handles land in the order they were made.
+    ASSERT_EQ(dos_write_file(writer, "?", 1, &done), dos_ok);
+    ASSERT_EQ(dos_open_file("HELD.TXT", access_both, &other), dos_ok);
+    ASSERT_EQ(dos_write_file(other, "J", 1, &done), dos_ok);
+    ASSERT_EQ(dos_write_file(writer, ".", 1, &done), dos_ok);
+    ASSERT_EQ(dos_write_file(other, "E", 1, &done), dos_ok);
+    // The writing handle reads back what it wrote itself.
+    ASSERT_EQ(dos_seek_file(other, seek_from_start, 0, &position), dos_ok);
+    ASSERT_EQ(dos_read_file(other, buffer, sizeof buffer, &done), dos_ok);
+    EXPECT_EQ(std::string(buffer, done), "JEllo world!#?.");
+    // A name resolved for the host (as the interpreter does before it copies) finds it complete.
+    ASSERT_EQ(dos_write_file(writer, "~", 1, &done), dos_ok);
+    char host_path[4096];
+    ASSERT_EQ(host_resolve_name("HELD.TXT", host_path, sizeof host_path), dos_ok);
+    EXPECT_EQ(get("HELD.TXT"), "JEllo world!#?.~");
+    ASSERT_EQ(dos_write_file(writer, "+", 1, &done), dos_ok);
+    host_release_held_room(); // as before a program starts
+    EXPECT_EQ(get("HELD.TXT"), "JEllo world!#?.~+");
+    EXPECT_EQ(dos_close_file(other), dos_ok);
+    EXPECT_EQ(dos_close_file(reader), dos_ok);
+    EXPECT_EQ(dos_close_file(writer), dos_ok);
+    EXPECT_EQ(get("HELD.TXT"), "JEllo world!#?.~+");
+}
+
+// The blocks a file takes on the host beyond what its bytes need.
+long long blocks_beyond_size(const std::string& host_path) {
+    struct stat st;
+    if (stat(host_path.c_str(), &st) != 0) return -1;
+    long long needed = (st.st_size + st.st_blksize - 1) / st.st_blksize * st.st_blksize;
+    return st.st_blocks * 512LL - needed;
+}
+
+TEST_F(HostFiles, RoomReservedAheadIsGivenBackAtCloseAndBeforeAProgramStarts) {
+    uint16_t handle = 0, done = 0;
+    ASSERT_EQ(dos_create_file("ROOM.TXT", attribute_normal, &handle), dos_ok);
+    ASSERT_EQ(dos_write_file(handle, "0123456789", 10, &done), dos_ok);
+    host_release_held_room();
+    EXPECT_LE(blocks_beyond_size(path("ROOM.TXT")), 0);
+    ASSERT_EQ(dos_write_file(handle, "abc", 3, &done), dos_ok);
+    EXPECT_EQ(dos_close_file(handle), dos_ok);
+    EXPECT_EQ(get("ROOM.TXT"), "0123456789abc");
+    EXPECT_LE(blocks_beyond_size(path("ROOM.TXT")), 0);
+    // A write of nothing still cuts the file where the pointer stands, held bytes and all.
+    ASSERT_EQ(dos_open_file("ROOM.TXT", access_write, &handle), dos_ok);
+    ASSERT_EQ(dos_write_file(handle, "ABCDE", 5, &done), dos_ok);
+    ASSERT_EQ(dos_write_file(handle, "", 0, &done), dos_ok);
+    EXPECT_EQ(dos_close_file(handle), dos_ok);
+    EXPECT_EQ(get("ROOM.TXT"), "ABCDE");
+    EXPECT_LE(blocks_beyond_size(path("ROOM.TXT")), 0);
+}
+
+// A write fault met when held bytes are handed over is no lost news: the next write through the
+// handle fails, and so does every later one and the close.
+TEST_F(HostFiles, AWriteFaultAtHandOverIsReportedByLaterWritesAndTheClose) {
+    uint16_t handle = 0, done = 0;
+    uint32_t position = 0;
+    ASSERT_EQ(dos_create_file("FAULT.TXT", attribute_normal, &handle), dos_ok);
+    host_fail_writes_after(3);
+    ASSERT_EQ(dos_write_file(handle, "123456", 6, &done), dos_ok);
+    EXPECT_EQ(done, 6);
+    ASSERT_EQ(dos_seek_file(handle, seek_from_current, 0, &position), dos_ok); // hands them over
+    EXPECT_EQ(position, 6u);
+    EXPECT_EQ(dos_write_file(handle, "7", 1, &done), dos_write_fault);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(dos_write_file(handle, "8", 1, &done), dos_write_fault);
+    EXPECT_EQ(dos_close_file(handle), dos_write_fault);
+    EXPECT_EQ(get("FAULT.TXT"), "123");
+    // Met only at the close.
+    host_clear_file_faults();
+    ASSERT_EQ(dos_create_file("LAST.TXT", attribute_normal, &handle), dos_ok);
+    ASSERT_EQ(dos_write_file(handle, "abc", 3, &done), dos_ok);
+    host_fail_writes_after(0);
+    EXPECT_EQ(dos_close_file(handle), dos_write_fault);
+    host_clear_file_faults();
+    EXPECT_EQ(get("LAST.TXT"), "");
+    // A handle opened afterwards on that number starts without the fault.
+    ASSERT_EQ(dos_create_file("NEXT.TXT", attribute_normal, &handle), dos_ok);
+    ASSERT_EQ(dos_write_file(handle, "ok", 2, &done), dos_ok);
+    EXPECT_EQ(dos_close_file(handle), dos_ok);
+    EXPECT_EQ(get("NEXT.TXT"), "ok");
+}
+
+// How a program may end with writes held: through its end, or killed by a signal it handles.
+enum class Ending { terminate, terminate_signal, quit_signal };
+
+TEST_F(HostFiles, HeldWritesReachTheFileAtEveryWayOut) {
+    for (Ending ending : {Ending::terminate, Ending::terminate_signal, Ending::quit_signal}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        std::filesystem::remove(path("END.TXT"));
+        pid_t pid = fork();
+        if (pid == 0) {
+            char name[] = "ending";
+            char* argv[] = {name, nullptr};
+            host_start(1, argv); // the signal handlers of a program
+            uint16_t handle = 0, done = 0;
+            if (dos_create_file("END.TXT", attribute_normal, &handle) != dos_ok) _exit(100);
+            for (int i = 0; i < 1000; ++i)
+                if (dos_write_file(handle, "line of text\r\n", 14, &done) != dos_ok) _exit(101);
+            if (ending == Ending::terminate) dos_terminate(3);
+            raise(ending == Ending::terminate_signal ? SIGTERM : SIGQUIT);
+            _exit(102);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (ending == Ending::terminate)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+        else
+            EXPECT_TRUE(WIFSIGNALED(status));
+        std::string expected;
+        for (int i = 0; i < 1000; ++i)
+            expected += "line of text\r\n";
+        EXPECT_EQ(get("END.TXT"), expected);
+        EXPECT_LE(blocks_beyond_size(path("END.TXT")), 0);
+    }
 }
 
 TEST(CriticalHandler, IsRememberedAndTheIgnoringOneDiffers) {

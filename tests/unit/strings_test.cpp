@@ -70,6 +70,25 @@ TEST_F(StringsTest, ExpansionMayWriteOverItsSource) {
     StringValue text = "[%1] ~65";
     EXPECT_EQ(expand_text(1, text, text), 9);
     EXPECT_STREQ(text, "[alpha] A");
+    StringValue plain = "no sequence";
+    EXPECT_EQ(expand_text(1, plain, plain), 11);
+    EXPECT_STREQ(plain, "no sequence");
+}
+
+// A text without sequences is copied without work buffers, but only where taking them would not
+// have grown the pool: the pool grows (and runs out) as for any text.
+TEST_F(StringsTest, APlainTextGrowsTheScratchPoolAsAnyText) {
+    give_work_buffer(take_work_buffer()); // the pool is made
+    std::vector<char*> held;
+    while (work_buffers_idle(2))
+        held.push_back(take_work_buffer());
+    const uint16_t before = scratch_pool_size();
+    StringValue out;
+    EXPECT_EQ(expand_text(1, out, "plain"), 5);
+    EXPECT_STREQ(out, "plain");
+    EXPECT_EQ(scratch_pool_size(), before + 1); // the one idle buffer and a new one
+    for (char* buffer : held)
+        give_work_buffer(buffer);
 }
 
 TEST_F(StringsTest, AssignAndCopyCutAndDoNotExpand) {

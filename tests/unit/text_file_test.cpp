@@ -367,6 +367,24 @@ TEST_F(TextFiles, FullDiskIsReportedAndPositionCountsWhatWasWritten) {
     EXPECT_EQ(get("FULL.TXT"), "HELLO\r\nWOR");
 }
 
+// The platform may hand written bytes to the disk only when the file is closed: a write fault
+// then is what the close reports.
+TEST_F(TextFiles, AWriteFaultMetAtTheCloseIsReportedByIt) {
+    TextFile file{};
+    ASSERT_EQ(open_text_file("LATE.TXT", "w", &file), 1);
+    EXPECT_EQ(write_text(1, "HELLO", 128, &file), 7);
+    host_fail_writes_after(3);
+    EXPECT_EQ(close_text_file(&file), 0);
+    EXPECT_EQ(file.flags & text_file_open, 0);
+    host_clear_file_faults();
+    EXPECT_EQ(get("LATE.TXT"), "HEL");
+    EXPECT_EQ(close_text_file(&file), 1); // closed already: nothing to report
+    ASSERT_EQ(open_text_file("LATE.TXT", "w", &file), 1);
+    EXPECT_EQ(write_text(1, "HELLO", 128, &file), 7);
+    EXPECT_EQ(close_text_file(&file), 1);
+    EXPECT_EQ(get("LATE.TXT"), "HELLO\r\n");
+}
+
 TEST_F(TextFiles, FailedCreateLeavesTheRecordClosed) {
     TextFile file{};
     host_fail_next_create(dos_access_denied);
