@@ -1246,6 +1246,7 @@ int lock_directory_of(const char* name) {
 // drive's root included, which was taken with its links resolved). A kernel without that walk
 // refuses every name, and the caller searches instead.
 int host_open_exact_directory(const char* dos_name, char* entry, uint16_t room) {
+    hand_over_all(); // the caller looks at the entry on the host
     load_drives();
     const char* p = dos_name;
     int letter = current_drive;
