@@ -105,8 +105,12 @@ uint16_t dos_list_root(DosDirectoryListing* listing, DosDirectoryEntry* entry);
 // Begins listing the subdirectory name, an entry_directory of the directory parent lists.
 uint16_t dos_list_subdirectory(const DosDirectoryListing* parent, const char* name,
                                DosDirectoryListing* listing, DosDirectoryEntry* entry);
-// The next entry of a listing; dos_no_more_files at its end.
+// The next entry of a listing; dos_no_more_files at its end. The attributes of an entry_file
+// may be left out (attribute_normal) until dos_list_details is asked for them.
 uint16_t dos_list_next(DosDirectoryListing* listing, DosDirectoryEntry* entry);
+// Completes the entry the listing has just given with its attributes, its kind looked at again;
+// dos_file_not_found when it is gone meanwhile.
+uint16_t dos_list_details(DosDirectoryListing* listing, DosDirectoryEntry* entry);
 // Ends a listing, whether or not it ran to its end.
 void dos_list_end(DosDirectoryListing* listing);
 
@@ -245,7 +249,8 @@ void mouse_set_position(uint16_t x, uint16_t y);
 // 1 when standard output is the console (the screen), 0 when it goes to a file, a pipe or a device.
 int dos_stdout_is_console();
 
-// ---- Unattended runs (Linux only; nothing to do on DOS) -------------------------------------------
+// ---- Unattended runs (Linux only; nothing to do on DOS)
+// -------------------------------------------
 
 // Keeps a line the user was shown (without colour tags) where the log of an unattended start-up
 // collects it: on Linux standard error, when no terminal shows the screen. DOS drops it.

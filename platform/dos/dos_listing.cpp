@@ -123,4 +123,9 @@ uint16_t dos_list_next(DosDirectoryListing* listing, DosDirectoryEntry* entry) {
     }
 }
 
+// A DOS search gives the attributes with the entry.
+uint16_t dos_list_details(DosDirectoryListing*, DosDirectoryEntry*) {
+    return dos_ok;
+}
+
 void dos_list_end(DosDirectoryListing*) {}

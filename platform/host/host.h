@@ -55,6 +55,12 @@ uint16_t host_resolve_name(const char* dos_name, char* host_path, uint16_t room)
 // As host_resolve_name for a program file that must exist; a missing NAME.COM or NAME.EXE is
 // found as the executable host file NAME.
 uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t room);
+// Opens (read-only) the host directory that holds the entry a DOS name leads to, when every
+// directory of the name is spelled as the host spells it and none is "." or "..", a symbolic
+// link or the way through one; entry receives the name's last part as written. -1 for any other
+// name (a drive not mapped, another spelling, the null device, wildcards): it needs the search
+// regardless of case, and the caller takes that way instead.
+int host_open_exact_directory(const char* dos_name, char* entry, uint16_t room);
 // Makes a directory the current one of its drive (int 21h 3Bh); when that drive is the current
 // one, the host's working directory follows, so that programs started from here begin there.
 // Returns a DOS error code (3 when the name is no directory of the drive).

@@ -29,11 +29,13 @@
 #include <linux/falloc.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <string>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -248,6 +250,17 @@ struct Resolved {
     std::string path() const { return device ? "/dev/null" : name.empty() ? dir : join(dir, name); }
 };
 
+bool absolute_name(const char* name) {
+    return *name == '\\' || *name == '/';
+}
+
+// Whether the directory parts of a name hold no "..": the way through them is then the host's.
+bool plain_directories(const std::vector<std::string>& tokens) {
+    for (const std::string& t : tokens)
+        if (t == "..") return false;
+    return true;
+}
+
 Resolved resolve(const char* dos_name) {
     load_drives();
     Resolved r{dos_path_not_found, std::string(), std::string(), false, false, current_drive, true};
@@ -280,7 +293,22 @@ Resolved resolve(const char* dos_name) {
     std::vector<std::string> parts;
     if (!absolute) parts = drive.current;
     std::string dir = host_directory(drive, parts);
-    if (!is_directory(dir)) return r;
+    // Directories spelled as the host spells them, without "..", are found by one status call
+    // of the whole way, which succeeds exactly when each one alone would be found in its spelling.
+    bool found_whole = false;
+    if (plain_directories(tokens)) {
+        std::string whole = dir;
+        for (const std::string& t : tokens)
+            if (!t.empty() && t != ".") whole = join(whole, t);
+        found_whole = is_directory(whole);
+        if (found_whole) {
+            for (const std::string& t : tokens)
+                if (!t.empty() && t != ".") parts.push_back(t);
+            dir = whole;
+            tokens.clear();
+        }
+    }
+    if (!found_whole && !is_directory(dir)) return r;
     for (const std::string& t : tokens) {
         if (t.empty() || t == ".") continue;
         if (t == "..") {
@@ -1212,4 +1240,41 @@ int lock_directory_of(const char* name) {
     int busy = errno == EWOULDBLOCK;
     close(fd);
     return busy ? 0 : 1;
+}
+
+// The kernel walks the whole way at once and refuses it where any part of it is a link (the
+// drive's root included, which was taken with its links resolved). A kernel without that walk
+// refuses every name, and the caller searches instead.
+int host_open_exact_directory(const char* dos_name, char* entry, uint16_t room) {
+    hand_over_all(); // the caller looks at the entry on the host
+    load_drives();
+    const char* p = dos_name;
+    int letter = current_drive;
+    if (drive_of_letter(p[0]) >= 0 && p[1] == ':') {
+        letter = drive_of_letter(p[0]);
+        p += 2;
+    }
+    const Drive& drive = drives[letter];
+    if (!drive.mapped) return -1;
+    std::string way = absolute_name(p) ? drive.root : host_directory(drive, drive.current);
+    std::string token;
+    for (; *p; ++p) {
+        if (*p != '\\' && *p != '/') {
+            token += *p;
+            continue;
+        }
+        if (token == "..") return -1;
+        if (!token.empty() && token != ".") way = join(way, token);
+        token.clear();
+    }
+    if (token.empty() || token == "." || token == ".." || names_null_device(token) ||
+        has_wildcards(token) || token.size() + 1 > room)
+        return -1;
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long fd = syscall(SYS_openat2, AT_FDCWD, way.c_str(), &how, sizeof how);
+    if (fd < 0) return -1;
+    memcpy(entry, token.c_str(), token.size() + 1);
+    return static_cast<int>(fd);
 }

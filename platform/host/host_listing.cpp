@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -42,20 +43,53 @@ uint16_t error_of_open(int error) {
     return dos_access_denied;
 }
 
-// The mount an entry lies on (relative to the directory dir; an empty name: dir itself).
-bool mount_of(int dir, const char* name, uint64_t* mount) {
-    struct statx sx;
+// What a walk needs to know of an entry (or of an open directory).
+struct Status {
+    mode_t mode;      // type and permission bits
+    dev_t device;     // file system
+    uint64_t mount;   // mount, when mount_known
+    bool mount_known; // the kernel told the mount
+};
+
+// The status of an entry relative to the directory dir, never following a link (an empty name:
+// dir itself), in one call where the kernel gives the mount with it.
+bool status_of(int dir, const char* name, Status* status) {
     int flags = AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH);
-    if (statx(dir, name, flags, STATX_MNT_ID, &sx) != 0) return false;
-    if (!(sx.stx_mask & STATX_MNT_ID)) return false;
-    *mount = sx.stx_mnt_id;
+    struct statx sx;
+    if (statx(dir, name, flags, STATX_TYPE | STATX_MODE | STATX_MNT_ID, &sx) == 0) {
+        status->mode = sx.stx_mode;
+        status->device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        status->mount_known = (sx.stx_mask & STATX_MNT_ID) != 0;
+        status->mount = status->mount_known ? sx.stx_mnt_id : 0;
+        return (sx.stx_mask & STATX_TYPE) != 0;
+    }
+    if (errno != ENOSYS) return false;
+    struct stat st;
+    if (fstatat(dir, name, &st, flags) != 0) return false;
+    *status = Status{st.st_mode, st.st_dev, 0, false};
     return true;
 }
 
 // Whether an entry on a file system and mount is on the drive's own.
-bool same_file_system(const HostListing* drive, dev_t device, bool mount_known, uint64_t mount) {
-    if (device != drive->device) return false;
-    return !drive->mount_known || !mount_known || mount == drive->mount;
+bool same_file_system(const HostListing* drive, const Status& status) {
+    if (status.device != drive->device) return false;
+    return !drive->mount_known || !status.mount_known || status.mount == drive->mount;
+}
+
+// An entry's kind and attributes from its status.
+void describe(const HostListing* drive, const Status& status, DosDirectoryEntry* entry) {
+    entry->attributes = attribute_normal;
+    if (S_ISLNK(status.mode)) {
+        entry->kind = entry_link;
+    } else if (S_ISDIR(status.mode)) {
+        entry->kind = same_file_system(drive, status) ? entry_directory : entry_mount;
+    } else if (S_ISREG(status.mode)) {
+        entry->kind = entry_file;
+        // What DOS shows as read-only: a file its owner may not write.
+        if (!(status.mode & S_IWUSR)) entry->attributes = attribute_read_only;
+    } else {
+        entry->kind = entry_other;
+    }
 }
 
 // Starts the listing of an opened directory that belongs to the drive described by drive.
@@ -78,13 +112,12 @@ uint16_t dos_list_root(DosDirectoryListing* listing, DosDirectoryEntry* entry) {
     if (error) return error;
     int fd = open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return error_of_open(errno);
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
+    Status status;
+    if (!status_of(fd, "", &status)) {
         close(fd);
         return dos_path_not_found;
     }
-    HostListing drive{nullptr, st.st_dev, 0, false};
-    drive.mount_known = mount_of(fd, "", &drive.mount);
+    HostListing drive{nullptr, status.device, status.mount, status.mount_known};
     return start_listing(fd, &drive, listing, entry);
 }
 
@@ -94,37 +127,42 @@ uint16_t dos_list_subdirectory(const DosDirectoryListing* parent, const char* na
     const HostListing* drive = state_of(parent);
     int fd = openat(dirfd(drive->directory), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return error_of_open(errno);
-    struct stat st;
-    uint64_t mount = 0;
-    bool mount_known = mount_of(fd, "", &mount);
-    if (fstat(fd, &st) != 0 || !same_file_system(drive, st.st_dev, mount_known, mount)) {
+    Status status;
+    if (!status_of(fd, "", &status) || !same_file_system(drive, status)) {
         close(fd);
         return dos_path_not_found;
     }
     return start_listing(fd, drive, listing, entry);
 }
 
+// The kind comes from the directory's own entry type where the file system keeps one: a file
+// costs no status call until its attributes are asked for. A directory is always looked at, for
+// its file system, and so is every entry whose type the file system does not tell.
 uint16_t dos_list_next(DosDirectoryListing* listing, DosDirectoryEntry* entry) {
     HostListing* state = state_of(listing);
     int dir = dirfd(state->directory);
     while (dirent* e = readdir(state->directory)) {
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-        struct stat st;
-        if (fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone meanwhile
         entry->attributes = attribute_normal;
-        if (S_ISLNK(st.st_mode)) {
-            entry->kind = entry_link;
-        } else if (S_ISDIR(st.st_mode)) {
-            uint64_t mount = 0;
-            bool mount_known = mount_of(dir, e->d_name, &mount);
-            entry->kind = same_file_system(state, st.st_dev, mount_known, mount) ? entry_directory
-                                                                                 : entry_mount;
-        } else if (S_ISREG(st.st_mode)) {
+        switch (e->d_type) {
+        case DT_REG:
             entry->kind = entry_file;
-            // What DOS shows as read-only: a file its owner may not write.
-            if (!(st.st_mode & S_IWUSR)) entry->attributes = attribute_read_only;
-        } else {
+            break;
+        case DT_LNK:
+            entry->kind = entry_link;
+            break;
+        case DT_FIFO:
+        case DT_CHR:
+        case DT_BLK:
+        case DT_SOCK:
             entry->kind = entry_other;
+            break;
+        default: { // a directory, or a type not told
+            Status status;
+            if (!status_of(dir, e->d_name, &status)) continue; // gone meanwhile
+            describe(state, status, entry);
+            break;
+        }
         }
         size_t n = strlen(e->d_name);
         if (n >= sizeof entry->name) n = sizeof entry->name - 1;
@@ -133,6 +171,14 @@ uint16_t dos_list_next(DosDirectoryListing* listing, DosDirectoryEntry* entry) {
         return dos_ok;
     }
     return dos_no_more_files;
+}
+
+uint16_t dos_list_details(DosDirectoryListing* listing, DosDirectoryEntry* entry) {
+    HostListing* state = state_of(listing);
+    Status status;
+    if (!status_of(dirfd(state->directory), entry->name, &status)) return dos_file_not_found;
+    describe(state, status, entry);
+    return dos_ok;
 }
 
 void dos_list_end(DosDirectoryListing* listing) {

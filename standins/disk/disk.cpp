@@ -103,8 +103,9 @@ void line_write() {
         disk_output(disk.line);
         return;
     }
-    write_handle(stdout_handle, disk.line, n);
-    write_handle(stdout_handle, "\r\n", 2);
+    disk.line[n] = '\r';
+    disk.line[n + 1] = '\n';
+    write_handle(stdout_handle, disk.line, static_cast<uint16_t>(n + 2));
 }
 
 // ---- Names a batch line can carry ------------------------------------------------------------
@@ -271,6 +272,8 @@ void look_at(DosDirectoryListing* listing, uint16_t depth) {
     uint16_t kept = disk.path_length;
     int matches = extension_matches(entry.name);
     if (entry.kind == entry_file && !matches) return;
+    // Only a file that may be listed needs its attributes (and its kind looked at once more).
+    if (entry.kind == entry_file && dos_list_details(listing, &entry) != dos_ok) return;
     if (!safe_name(entry.name)) {
         if (entry.kind == entry_file)
             remark("LEFT OUT, A NAME A BATCH LINE CANNOT CARRY", entry.name, 1);

@@ -333,7 +333,29 @@ bool confirm_all() {
     return !answer.empty() && answer[0] == 'Y';
 }
 
+// Erases a regular file named as the host spells it, in a directory reached through no link:
+// the directory opened once, the file never followed. false, having changed nothing, when the
+// name is not of that kind (another spelling, no regular file, a link on the way or in the
+// name's place), which the full search then decides.
+bool erase_exact_file(const std::string& name, std::string* message) {
+    char entry[host_path_room];
+    int dir = host_open_exact_directory(name.c_str(), entry, sizeof entry);
+    if (dir < 0) return false;
+    struct stat st;
+    bool regular = fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    // A read-only file stays, as DOS refuses to erase it.
+    if (regular && (!(st.st_mode & S_IWUSR) || unlinkat(dir, entry, 0) != 0))
+        *message = "Access denied";
+    close(dir);
+    return regular;
+}
+
 void erase_name(const std::string& name) {
+    std::string message;
+    if (!has_wildcards(name) && erase_exact_file(name, &message)) {
+        if (!message.empty()) fail(message);
+        return;
+    }
     std::string pattern = name;
     if (!has_wildcards(name) && is_dos_directory(name)) {
         // A batch line that names one file must never empty a directory that has taken the

@@ -667,6 +667,88 @@ TEST_F(ShellRun, DelRefusesReadOnlyAndSkipsHidden) {
     EXPECT_FALSE(fs::exists(drive() / "rw.bak"));
 }
 
+// Every DEL line of a batch file finds its name anew: a program the batch file starts between
+// two lines may swap a file or a directory for a link, rename a directory and put another in
+// its place, or add an entry in the exact spelling next to one in another case, and the next
+// line erases what the name leads to now, never what it led to before nor anything outside.
+TEST_F(ShellRun, DelFindsEachNameAnewAfterAProgramChangedTheTree) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;          // files of drive C (ending in "/": a directory)
+        std::string change;                       // shell commands of the program, in drive C
+        std::string output;                       // what the batch file prints, LF for CR LF
+        std::map<std::string, std::string> after; // files afterwards ("<absent>", "<link>")
+    };
+    const Case cases[] = {
+        {"file swapped for a link out of the drive",
+         {"sub/a.bak", "sub/b.bak"},
+         "rm sub/b.bak && ln -s ../outside/b.bak sub/b.bak",
+         "",
+         {{"sub/a.bak", absent}, {"sub/b.bak", absent}, {"../outside/b.bak", "x"}}},
+        {"directory swapped for a link out of the drive",
+         {"sub/a.bak", "sub/b.bak"},
+         "mv sub moved && ln -s ../outside sub",
+         "File not found\n",
+         {{"moved/b.bak", "x"}, {"../outside/b.bak", "x"}, {"sub", "<link>"}}},
+        {"directory renamed, another put in its place",
+         {"sub/a.bak", "sub/b.bak"},
+         "mv sub old && mkdir sub && echo new > sub/b.bak",
+         "",
+         {{"old/b.bak", "x"}, {"sub/b.bak", absent}}},
+        {"directory renamed, none in its place",
+         {"sub/a.bak", "sub/b.bak"},
+         "mv sub old",
+         "File not found\n",
+         {{"old/b.bak", "x"}}},
+        {"exact spelling added beside another case",
+         {"Sub/a.bak", "Sub/b.bak"},
+         "mkdir SUB && echo new > SUB/B.BAK",
+         "",
+         {{"Sub/a.bak", absent}, {"Sub/b.bak", "x"}, {"SUB/B.BAK", absent}}},
+        {"exact spelling renamed to another case",
+         {"sub/a.bak", "sub/b.bak"},
+         "mv sub Sub",
+         "",
+         {{"Sub/b.bak", absent}}},
+        {"file made read-only",
+         {"sub/a.bak", "sub/b.bak"},
+         "chmod a-w sub/b.bak",
+         "Access denied\n",
+         {{"sub/b.bak", "x"}}},
+        {"file swapped for a directory",
+         {"sub/a.bak", "sub/b.bak"},
+         "rm sub/b.bak && mkdir sub/b.bak && echo in > sub/b.bak/c.bak",
+         "Access denied\n",
+         {{"sub/b.bak/c.bak", "in\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(drive());
+        fs::remove_all(root_ / "outside");
+        fs::create_directories(drive());
+        fs::create_directories(root_ / "outside");
+        std::ofstream(root_ / "outside" / "b.bak") << "x";
+        for (const std::string& name : c.before)
+            put(name, "x");
+        std::ofstream(root_ / "bin" / "CHANGE") << "#!/bin/sh\nPATH=/usr/bin:/bin\ncd '"
+                                                << drive().string() << "' && " << c.change << "\n";
+        fs::permissions(root_ / "bin" / "CHANGE", fs::perms::owner_all, fs::perm_options::add);
+        put("T.BAT", crlf("@ECHO OFF\nDEL SUB\\A.BAK\nCHANGE\nDEL C:\\SUB\\B.BAK\n"));
+        ProgramRun result = run({"T.BAT"});
+        EXPECT_EQ(result.output, crlf(c.output));
+        EXPECT_EQ(get("sub/a.bak") + get("Sub/a.bak"), std::string(absent) + absent);
+        for (const auto& [name, bytes] : c.after) {
+            fs::path p = drive() / name;
+            if (bytes == "<link>")
+                EXPECT_TRUE(fs::is_symlink(p)) << name;
+            else if (bytes == absent)
+                EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << name;
+            else
+                EXPECT_EQ(get(name), bytes) << name;
+        }
+    }
+}
+
 } // namespace
 
 #include <algorithm>
