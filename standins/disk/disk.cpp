@@ -45,6 +45,7 @@ struct Disk {
     char line[path_room * 4];  // the line being built
     uint16_t line_length;      // characters of line in use
     DosDirectoryEntry entry;   // the entry the walk looks at
+    uint8_t full;              // a line found no room on the disk: nothing more is written
     // The listing of every directory level being walked: kept here, not on the stack, which on
     // DOS holds only a few KiB.
     DosDirectoryListing listings[depth_limit];
@@ -95,7 +96,9 @@ void line_add(const char* text) {
     line_add(text, text_length(text));
 }
 
-// Writes the line, cut to the longest a batch line may be, with CR LF.
+// Writes the line, cut to the longest a batch line may be, with CR LF. A line the disk has no
+// room for is taken back whole, and none follows: a line cut short could name another file
+// ("DEL D:\REPORT.B" of "DEL D:\REPORT.BAK"), so the batch file ends with the last whole line.
 void line_write() {
     uint16_t n = disk.line_length > line_limit ? line_limit : disk.line_length;
     if (disk_output) {
@@ -103,9 +106,20 @@ void line_write() {
         disk_output(disk.line);
         return;
     }
+    if (disk.full) return;
     disk.line[n] = '\r';
     disk.line[n + 1] = '\n';
-    write_handle(stdout_handle, disk.line, static_cast<uint16_t>(n + 2));
+    uint16_t length = static_cast<uint16_t>(n + 2);
+    uint16_t done = 0;
+    dos_write_file(stdout_handle, disk.line, length, &done);
+    if (done == length) return;
+    disk.full = 1;
+    if (done == 0) return;
+    // A write of nothing cuts the file at the file pointer.
+    uint16_t none = 0;
+    if (dos_seek_file(stdout_handle, seek_from_current, -static_cast<int32_t>(done), nullptr) ==
+        dos_ok)
+        dos_write_file(stdout_handle, disk.line, 0, &none);
 }
 
 // ---- Names a batch line can carry ------------------------------------------------------------
@@ -323,7 +337,8 @@ void look_at(DosDirectoryListing* listing, uint16_t depth) {
 
 // Lists a directory whose first entry (or dos_no_more_files) the listing has given.
 void walk(DosDirectoryListing* listing, uint16_t first, uint16_t depth) {
-    for (uint16_t result = first; result == dos_ok; result = dos_list_next(listing, &disk.entry))
+    for (uint16_t result = first; result == dos_ok && !disk.full;
+         result = dos_list_next(listing, &disk.entry))
         look_at(listing, depth);
     dos_list_end(listing);
 }
@@ -377,6 +392,7 @@ int read_arguments(const char* text, uint16_t length) {
 } // namespace
 
 int disk_run(const char* arguments, uint16_t length) {
+    disk.full = 0;
     if (!read_arguments(arguments, length)) return usage();
     disk.path[0] = static_cast<char>('A' + dos_current_drive());
     disk.path[1] = ':';
@@ -397,6 +413,10 @@ int disk_run(const char* arguments, uint16_t length) {
         walk(root, first, 0);
     } else {
         remark("NOT SEARCHED, IT COULD NOT BE OPENED", nullptr, 1);
+        return 1;
+    }
+    if (disk.full) {
+        write_error("DISK: NO ROOM ON THE DISK, THE LISTING ENDS WITH THE LAST WHOLE LINE\r\n");
         return 1;
     }
     return 0;

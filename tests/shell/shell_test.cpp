@@ -790,6 +790,44 @@ TEST_F(ShellRun, RunsTheEraseBatchFileOfDisk) {
     EXPECT_TRUE(fs::exists(drive() / "keep.txt"));
     EXPECT_TRUE(fs::exists(drive() / "OUT.BAT"));
 }
+
+// DISK's batch file on a disk that fills while it is written (the file size limit stands in for
+// the full disk), cut at every byte: it ends with the last whole line, never with a line cut
+// short that would name another file (REPORT.B of REPORT.BAK), and DISK says it was cut.
+TEST_F(ShellRun, DiskOnAFullDiskWritesOnlyWholeLines) {
+    for (const char* name : {"REPORT.BAK", "REPORT.B", "sub/OLD.BAK", "sub/OLD.B", "keep.txt"})
+        put(name, "x");
+    auto listing = [&](long limit) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int fd = open((drive() / "OUT.BAT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0 || chdir(drive().c_str()) != 0) _exit(127);
+            int null = open("/dev/null", O_WRONLY);
+            if (null < 0 || dup2(null, 2) < 0) _exit(127);
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit size = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            if (limit >= 0) setrlimit(RLIMIT_FSIZE, &size);
+            execl(DISK_PROGRAM, DISK_PROGRAM, "/T", "/B", "*.BAK", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(listing(-1), 0);
+    std::string whole = get("OUT.BAT");
+    ASSERT_NE(whole.find("DEL C:\\REPORT.BAK\r\n"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("DEL C:\\sub\\OLD.BAK\r\n"), std::string::npos) << whole;
+    for (long limit = 0; limit < static_cast<long>(whole.size()); ++limit) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        EXPECT_EQ(listing(limit), 1);
+        std::string cut = get("OUT.BAT");
+        // The longest run of whole lines within the limit.
+        size_t end = limit < 2 ? std::string::npos : whole.rfind("\r\n", limit - 2);
+        size_t kept = end == std::string::npos ? 0 : end + 2;
+        EXPECT_EQ(cut, whole.substr(0, kept));
+    }
+}
 #endif
 
 // A COPY that cannot write all of the new file (the file size limit stands in for a full disk)
