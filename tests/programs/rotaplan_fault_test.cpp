@@ -51,13 +51,8 @@ struct DiskCase {
     const char* message; // nullptr: the data file is updated
 };
 
-class SchedulerDiskFull : public ::testing::TestWithParam<DiskCase> {};
-
-TEST_P(SchedulerDiskFull, DataFileKeptUnlessEveryWriteWentThrough) {
-    const DiskCase& c = GetParam();
-    RunDirectory dir;
-    dir.put("ROTAPLAN.DAT", data);
-    SchedulerRun run = run_with_fault(dir, [&] { host_set_disk_room(c.room); });
+// The data file kept with the case's red message, or updated with both jobs to run.
+void expect_outcome(const SchedulerRun& run, const RunDirectory& dir, const DiskCase& c) {
     EXPECT_EQ(run.exit_code, 0);
     std::vector<std::string> log = {" *PASS PROCESSED!"};
     if (c.message) {
@@ -68,6 +63,16 @@ TEST_P(SchedulerDiskFull, DataFileKeptUnlessEveryWriteWentThrough) {
         EXPECT_EQ(dir.get("ROTAPLAN.BAT"), dos_lines("ECHO one\nECHO two\n"));
     }
     EXPECT_EQ(run.log, log);
+}
+
+class SchedulerDiskFull : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(SchedulerDiskFull, DataFileKeptUnlessEveryWriteWentThrough) {
+    const DiskCase& c = GetParam();
+    RunDirectory dir;
+    dir.put("ROTAPLAN.DAT", data);
+    SchedulerRun run = run_with_fault(dir, [&] { host_set_disk_room(c.room); });
+    expect_outcome(run, dir, c);
 }
 
 // The writes in order: ROTAPLAN.TMP "*PASS" (7 bytes with CR LF), ROTAPLAN.BAT "ECHO one" (10),
@@ -95,16 +100,7 @@ TEST_P(SchedulerWriteFault, DataFileKeptUnlessEveryByteReachedTheDisk) {
     RunDirectory dir;
     dir.put("ROTAPLAN.DAT", data);
     SchedulerRun run = run_with_fault(dir, [&] { host_fail_writes_after(c.room); });
-    EXPECT_EQ(run.exit_code, 0);
-    std::vector<std::string> log = {" *PASS PROCESSED!"};
-    if (c.message) {
-        log.push_back(c.message);
-        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), data);
-    } else {
-        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), next);
-        EXPECT_EQ(dir.get("ROTAPLAN.BAT"), dos_lines("ECHO one\nECHO two\n"));
-    }
-    EXPECT_EQ(run.log, log);
+    expect_outcome(run, dir, c);
 }
 
 const DiskCase fault_cases[] = {
