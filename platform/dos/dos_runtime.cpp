@@ -31,6 +31,15 @@ void* memmove(void* destination, const void* source, size_t count) {
     return destination;
 }
 
+// The length of a text: a scan for its terminating zero byte. Kept out of line: a call is
+// shorter than the scan's set-up at every place that asks.
+__attribute__((noinline)) size_t strlen(const char* text) {
+    const char* p = text;
+    size_t left = ~static_cast<size_t>(0);
+    asm volatile("repne scasb" : "+D"(p), "+c"(left) : "a"(0) : "memory");
+    return ~left - 1;
+}
+
 int memcmp(const void* a, const void* b, size_t count) {
     const uint8_t* x = static_cast<const uint8_t*>(a);
     const uint8_t* y = static_cast<const uint8_t*>(b);

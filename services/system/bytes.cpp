@@ -3,9 +3,10 @@
 
 #include <cstddef>
 
-// The C library's copy, from the host's library or the platform's own runtime; called by name so
-// that a program linked with link-time optimisation takes it in.
+// The C library's copy and length, from the host's library or the platform's own runtime;
+// called by name so that a program linked with link-time optimisation takes them in.
 extern "C" void* memmove(void* destination, const void* source, size_t count);
+extern "C" size_t strlen(const char* text);
 
 void fill_bytes(void* destination, uint8_t value, uint16_t count) {
     __builtin_memset(destination, value, count);
@@ -17,8 +18,6 @@ void copy_bytes(void* destination, const void* source, uint16_t count) {
 }
 
 int16_t string_length(const char* text) {
-    int16_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
+    // The C library scans a word at a time: the environment lookups of every line scan much.
+    return static_cast<int16_t>(strlen(text));
 }
