@@ -587,7 +587,7 @@ void command_cd(const std::string& arguments) {
         int drive = drive_of(name);
         char directory[80];
         if (dos_current_directory(static_cast<uint8_t>(drive + 1), directory) != dos_ok)
-            fail("Invalid drive specification");
+            fail("Invalid drive");
         say(std::string(1, static_cast<char>('A' + drive)) + ":\\" + upper(directory));
         return;
     }
@@ -758,6 +758,6 @@ void change_drive(const std::string& word) {
     int drive = drive_of(word);
     char directory[80];
     if (dos_current_directory(static_cast<uint8_t>(drive + 1), directory) != dos_ok)
-        fail("Invalid drive specification");
+        fail("Invalid drive");
     dos_select_drive(static_cast<uint8_t>(drive));
 }

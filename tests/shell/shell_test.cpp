@@ -502,7 +502,7 @@ const ShellCase shell_cases[] = {
                       "cd nowhere\nmd sub\\deeper\\still\n"}}),
      {"T.BAT"},
      "C:\\SUB\nInvalid path, not directory,\nor directory not empty\nremoved\nD:\\\nInvalid "
-     "drive specification\nInvalid directory\nUnable to create directory\n",
+     "drive\nInvalid directory\nUnable to create directory\n",
      0,
      {}},
     // ---- Environment ----
