@@ -3,9 +3,13 @@
 #include "platform/platform.h"
 
 // A DOS program ends without giving its memory back (the platform reclaims it), so a leak
-// report at the end of a host program would only restate that.
+// report at the end of a host program would only restate that. A sanitized build adds the
+// settings all its programs share.
+#ifndef SANITIZER_ASAN_DEFAULTS
+#define SANITIZER_ASAN_DEFAULTS ""
+#endif
 extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
+    return SANITIZER_ASAN_DEFAULTS ":detect_leaks=0";
 }
 
 int main(int argc, char** argv) {
