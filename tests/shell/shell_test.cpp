@@ -1,5 +1,6 @@
 // The interpreter dosbat run as a user runs it: batch files and command lines in a fresh drive C,
 // checked on what it prints, its exit code and the files it leaves.
+#include "other_user.h"
 #include "run_program.h"
 
 #include <filesystem>
@@ -868,14 +869,20 @@ TEST_F(ShellRun, CopyOfAnUnreadableSourceKeepsTheTarget) {
     fs::permissions(drive() / "SECRET.DAT", fs::perms::none);
     fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(drive(), fs::perms::all);
+    // The superuser reads every file: as root, the copy runs as nobody.
+    fs::path dosbat = DOSBAT;
+    if (getuid() == 0) {
+        std::string why_not = place_for_nobody(DOSBAT, root_, &dosbat);
+        if (!why_not.empty()) GTEST_SKIP() << "an unreadable file needs a second user: " << why_not;
+    }
     fs::path output = root_ / "output.txt";
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0 || dup2(fd, 1) < 0 || chdir(drive().c_str()) != 0) _exit(127);
-        // The superuser reads every file: the copy runs as nobody.
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
-        execl(DOSBAT, DOSBAT, "/C", "COPY SECRET.DAT TARGET.DAT", static_cast<char*>(nullptr));
+        if (getuid() == 0 && !become_nobody()) _exit(127);
+        execl(dosbat.c_str(), dosbat.c_str(), "/C", "COPY SECRET.DAT TARGET.DAT",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
