@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 printf '%s\r\n' '*PASS' 'ECHO 50% <b> ~65 %%x' >"$work/SIGNS.DAT"
 
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
-  "$checker SIGNS.DAT 01-10-1995; echo EXIT=\$?; sleep 60"
+  "${checker@Q} SIGNS.DAT 01-10-1995; echo EXIT=\$?; sleep 60"
 for _ in $(seq 1 300); do
   tmux -L "$socket" capture-pane -p | grep -q '^EXIT=' && break
   sleep 0.1
@@ -35,7 +35,7 @@ grep -qF 'ECHO 50% <b> A x' <<<"$plain" || fail "ROTAPLAN.BAT's line is not show
 cp "$expected/ROTAPLAN.DAT" "$work/"
 next_server long
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
-  "$checker ROTAPLAN.DAT 01-10-1995; echo EXIT=\$?; sleep 60"
+  "${checker@Q} ROTAPLAN.DAT 01-10-1995; echo EXIT=\$?; sleep 60"
 wait_for() {
   for _ in $(seq 1 300); do
     tmux -L "$socket" capture-pane -p | grep -q -- "$1" && return 0

@@ -118,8 +118,10 @@ TEST_F(Hostile, NamesLeftOutAreNamedOnStandardError) {
     file("50%off.bak", false);
     file("new\nline.bak", false);
     std::vector<std::string> settings = {"DOSHOST_DRIVE_C=" + drive('C').string()};
-    std::string command = std::string(DISK_DIRECTORY) + "/disk /T/B '*.BAK' 2>&1 >/dev/null";
-    ProgramRun run = run_program("/bin/sh", {"-c", command}, settings, drive('C').string());
+    // Standard error alone: the disk program is the shell's first word ($0).
+    std::string disk = std::string(DISK_DIRECTORY) + "/disk";
+    ProgramRun run = run_program("/bin/sh", {"-c", "\"$0\" /T/B '*.BAK' 2>&1 >/dev/null", disk},
+                                 settings, drive('C').string());
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.output.find("A NAME A BATCH LINE CANNOT CARRY: C:\\50%off.bak"),
               std::string::npos)

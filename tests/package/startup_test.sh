@@ -15,6 +15,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The unpacked root under a name with no blank: a unit's command line and a DOS PATH split there.
+ln -s "$(realpath "$dir")/root" "$work/root"
+root=$work/root
+unit=$root/usr/lib/systemd/system/bootbatch.service
+examples=$root/usr/share/doc/bootbatch/examples
 
 # The unit as installed, with its programs' directory moved to where the package was unpacked.
 mkdir "$work/unit"

@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,4 +71,32 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
     return run;
+}
+
+namespace {
+
+// The private directory of this test program's blank-free names, removed when it ends.
+struct NameDirectory {
+    std::string path;
+    ~NameDirectory() {
+        if (!path.empty()) std::filesystem::remove_all(path);
+    }
+};
+
+NameDirectory name_directory;
+
+} // namespace
+
+std::string without_blanks(const std::string& program) {
+    if (program.find(' ') == std::string::npos) return program;
+    if (name_directory.path.empty()) {
+        char pattern[] = "/tmp/run_program_names_XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return program;
+        name_directory.path = pattern;
+    }
+    std::string link =
+        name_directory.path + "/" + std::filesystem::path(program).filename().string();
+    std::error_code error;
+    std::filesystem::create_symlink(program, link, error);
+    return error && error != std::errc::file_exists ? program : link;
 }

@@ -15,3 +15,8 @@ struct ProgramRun {
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& settings = {},
                        const std::string& directory = "", const std::string* keys = nullptr);
+
+// The program under a name with no blank, for a command line that DOS splits at blanks (such as
+// "%COMSPEC% /C"): the program's own path when it has none, else a link to it in a private
+// directory of this test program.
+std::string without_blanks(const std::string& program);

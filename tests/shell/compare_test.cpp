@@ -66,7 +66,7 @@ class ShellComparison : public ::testing::TestWithParam<std::string> {
         fs::copy_file(fs::path(DOS_SHELL_RESULTS) / "LEVEL.BAT", drive / "LEVEL.BAT");
         fs::copy_file(EXITWITH, drive / "exitwith");
         std::string no_input;
-        ProgramRun run = run_program(DOSBAT, {"RUN.BAT"}, {std::string("COMSPEC=") + DOSBAT},
+        ProgramRun run = run_program(DOSBAT, {"RUN.BAT"}, {"COMSPEC=" + without_blanks(DOSBAT)},
                                      drive.string(), &no_input);
         *output_ = run.output;
         exit_code_ = run.exit_code;

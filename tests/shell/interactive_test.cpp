@@ -21,7 +21,7 @@ TEST(Interactive, PromptCommandsBreaksAndExit) {
     fs::path dir = pattern;
     std::ofstream(dir / "LOOP.BAT") << "@echo off\r\n:top\r\ngoto top\r\n";
     {
-        TmuxSession terminal("cd " + quoted(dir.string()) + " && " + DOSBAT +
+        TmuxSession terminal("cd " + quoted(dir.string()) + " && " + quoted(DOSBAT) +
                                  "; echo ENDED $?; sleep 60",
                              "dosbat-test");
         ASSERT_TRUE(terminal.wait_for("C:\\>")) << terminal.screen();

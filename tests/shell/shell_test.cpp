@@ -83,6 +83,7 @@ class ShellRun : public ::testing::Test {
                    std::vector<std::string> settings = {}) const {
         settings.push_back("DOSHOST_DRIVE_D=" + (root_ / "bin").string());
         settings.push_back("PATH=D:\\");
+        settings.insert(settings.begin(), "COMSPEC=" + without_blanks(DOSBAT));
         return run_program(DOSBAT, args, settings, drive().string(), &input);
     }
 
