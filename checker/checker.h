@@ -42,3 +42,10 @@ int16_t check_plan(const char* file_name, const char* date_text, int16_t pick);
 // Shows what the cleaner would do, started with the command-line words from first_word on (the
 // control file, then its other words); returns a Finding.
 int16_t check_sweep(int16_t first_word);
+
+// ---- start_up.cpp: start-up batch files beside the data file
+// -------------------------------------
+
+// Warns of each line of a batch file beside the data file that runs the scheduler by its bare
+// name where no ROTAPLAN.COM or ROTAPLAN.EXE stands beside it; returns how many it warned of.
+int16_t check_start_up_files(const char* data_file);

@@ -394,6 +394,10 @@ int16_t check_plan(const char* file_name, const char* date_text, int16_t pick) {
     heading("<YELLOW>WARNINGS");
     run_pass(pass_warnings);
     check_end();
+    if (int16_t traps = check_start_up_files(file_name)) {
+        plan.warnings += static_cast<uint32_t>(traps);
+        worse(finding_warning);
+    }
     if (plan.warnings == 0 && plan.worst == finding_clean) {
         say("none");
         end_line();

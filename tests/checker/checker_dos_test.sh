@@ -20,10 +20,13 @@ crlf 'x' >"$work/files/OLD.BAK"
 crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*DISK D' '*PARM .BAK' '*PARM .TMP' '*END' >"$work/files/CLEAN.CTL"
 crlf '*IPUT C:\DISK' '*DISK Q' >"$work/files/NOTMOUNT.CTL"
 crlf 'x' >"$work/d/D.TMP"
+mkdir -p "$work/tree/JOBS"
+crlf '*PASS' 'ECHO every run' >"$work/tree/JOBS/ROTAPLAN.DAT"
+crlf '@ECHO OFF' 'ROTAPLAN' 'CALL ROTAPLAN.BAT' >"$work/tree/JOBS/STARTUP.BAT"
 
 # name, then the checker's words
 cases=("EXAMPLE ROTAPLAN.DAT 01-10-1995" "SPELL SPELL.DAT 01-10-1995" "CTRLZ CTRLZ.DAT 01-10-1995"
-       "CLEAN /C CLEAN.CTL" "NOTMOUNT /C NOTMOUNT.CTL")
+       "CLEAN /C CLEAN.CTL" "NOTMOUNT /C NOTMOUNT.CTL" "TRAP JOBS\\ROTAPLAN.DAT 01-10-1995")
 batch=$work/RUN.BAT
 : >"$batch"
 for c in "${cases[@]}"; do
@@ -35,6 +38,7 @@ done
 
 # The host, in a directory that holds what DOS's C: holds.
 cp "$work/files/"* "$work/host/c/"
+cp -r "$work/tree/." "$work/host/c/"
 cp "$disk" "$work/host/c/DISK"
 cp "$work/d/"* "$work/host/d/"
 for c in "${cases[@]}"; do
@@ -45,7 +49,7 @@ for c in "${cases[@]}"; do
   echo "$rc" >"$work/$name.HOSTLVL"
 done
 
-"$source_dir/../dos/run_dosbox.sh" --drive d "$work/d" "$batch" "$work/dos" \
+"$source_dir/../dos/run_dosbox.sh" --drive c "$work/tree" --drive d "$work/d" "$batch" "$work/dos" \
   "$dos_dir/BOOTCHK.COM" "$dos_dir/DISK.COM" "$work/files/"*
 for c in "${cases[@]}"; do
   set -- $c

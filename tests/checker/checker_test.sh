@@ -80,6 +80,22 @@ run ctrl_z 2 CTRLZ.DAT 01-10-1995
 has "A CTRL-Z ENDS THE DATA FILE AFTER LINE 2"; lacks "ECHO lost"
 printf '*PASS\r\nECHO kept\r\n\x1a' >"$work/c/EOF.DAT"
 run ctrl_z_at_end 0 EOF.DAT 01-10-1995
+# A start-up batch file beside the data file that runs the scheduler by its bare name finds the
+# ROTAPLAN.BAT of the last run first; named in full, or with the program beside it, it does not.
+mkdir -p "$work/c/jobs"
+crlf '*PASS' 'ECHO every run' >"$work/c/jobs/ROTAPLAN.DAT"
+crlf '@ECHO OFF' 'ROTAPLAN' 'CALL ROTAPLAN.BAT' ' @ call rotaplan > NUL' 'ROTAPLAN.COM' 'U:\ROTAPLAN' \
+  'REM ROTAPLAN' >"$work/c/jobs/STARTUP.BAT"
+run bare_name 1 'JOBS\ROTAPLAN.DAT' 01-10-1995
+has "STARTUP.BAT LINE 2 RUNS ROTAPLAN BY ITS BARE NAME"; has "STARTUP.BAT LINE 4 RUNS ROTAPLAN"
+for line in 3 5 6 7; do lacks "LINE $line RUNS ROTAPLAN"; done
+touch "$work/c/jobs/ROTAPLAN.COM"
+run bare_name_program_beside 0 'JOBS\ROTAPLAN.DAT' 01-10-1995
+rm "$work/c/jobs/ROTAPLAN.COM"
+# On the host the program beside it may be the scheduler itself, as an executable without extension.
+printf '#!/bin/sh\n' >"$work/c/jobs/rotaplan"; chmod +x "$work/c/jobs/rotaplan"
+run bare_name_host_program_beside 0 'JOBS\ROTAPLAN.DAT' 01-10-1995
+rm -r "$work/c/jobs"
 run missing_file 1 NONE.DAT 01-10-1995
 has "IT DOES NOT EXIST"
 run bad_date 2 ROTAPLAN.DAT 1995-01-10
