@@ -116,6 +116,28 @@ has "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"
 crlf '*IPUT C:\DISK' '*OPUT CLEANUP' '*DISK C' '*PARM .BAK' >"$work/c/NOBAT.CTL"
 run output_not_a_batch_file 2 /C NOBAT.CTL
 has "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"; lacks "CLEANUP ERASE"
+# Every batch file the cleaner's ">" could not make is a stop of the cleaner, and so of the preview.
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C:' '*PARM .BAK' >"$work/c/COLON.CTL"
+run drive_with_colon 2 /C COLON.CTL
+has "the batch file C::\CLEANUP.BAT cannot be made"; has "(*DISK names a drive by its letter alone"
+has "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"; lacks "ERASE >NUL"
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK @' '*PARM .BAK' >"$work/c/AT.CTL"
+run drive_not_a_letter 2 /C AT.CTL
+has "the batch file @:\CLEANUP.BAT cannot be made"; lacks "ERASE >NUL"
+crlf '*IPUT C:\DISK' '*OPUT NOSUB\X.BAT' '*DISK D' '*PARM .BAK' >"$work/c/NOSUB.CTL"
+run output_directory_missing 2 /C NOSUB.CTL
+has "the batch file D:\NOSUB\X.BAT cannot be made"; has "no such drive or directory"; lacks "(*DISK names"
+crlf '*IPUT C:\DISK' '*OPUT C:\X.BAT' '*DISK D' '*PARM .BAK' >"$work/c/OPUTDRIVE.CTL"
+run output_with_drive 2 /C OPUTDRIVE.CTL
+has "the batch file D:\C:\X.BAT cannot be made"; lacks "ERASE >NUL"
+mkdir "$work/d/X.BAT"
+crlf '*IPUT C:\DISK' '*OPUT X.BAT' '*DISK D' '*PARM .BAK' >"$work/c/OPUTDIR.CTL"
+run output_is_a_directory 2 /C OPUTDIR.CTL
+has "a directory, a link or a file that may not be replaced has its name"
+crlf '*IPUT C:\DISK' '*OPUT NOSUB\X.BAT' '*DISK D' '*PARM .BAK' '*TEST' >"$work/c/NOSUBTEST.CTL"
+run output_directory_missing_test_run 1 /C NOSUBTEST.CTL
+has "so DISK's list would go to the screen"; has "NO FILESDELETED: TESTMODE!!!!"
+rmdir "$work/d/X.BAT"
 run no_control_file 2 /C NONE.CTL
 has "ERROR ON OPENING CONTROL FILE: CHECK PATHNAME!!"; has "EXIT CODE 1"
 for err in "$work"/out/*.err; do
