@@ -201,6 +201,24 @@ void show_listings(const char* start) {
     disk_output = nullptr;
 }
 
+// Each record ended by a carriage return without a line feed; returns how many there are.
+int16_t warn_lone_returns() {
+    TextFile file = {};
+    if (!open_text_file(cleaner.control_name, "r", &file)) return 0;
+    StringValue record = {};
+    int16_t found = 0;
+    for (uint32_t number = 1; !at_end_of_file(&file) && read_line(record, &file); ++number) {
+        if (!ended_by_lone_return(&file)) continue;
+        ++found;
+        say("<RED>RECORD ");
+        say_number(number, 1);
+        say("<RED> ENDS IN A CARRIAGE RETURN WITHOUT A LINE FEED: WHAT FOLLOWS IS THE NEXT ONE");
+        end_line();
+    }
+    close_text_file(&file);
+    return found;
+}
+
 } // namespace
 
 int16_t check_sweep(int16_t first_word) {
@@ -224,7 +242,8 @@ int16_t check_sweep(int16_t first_word) {
     }
     // Only the pass uses the command lines: on DOS their room comes from the control file's.
     cleaner.command_table = allocate_string_array(list_limit);
-    if (cleaner.skipped_records) {
+    int16_t lone_returns = warn_lone_returns();
+    if (cleaner.skipped_records || lone_returns) {
         worse(finding_warning);
     } else {
         say("none");

@@ -55,6 +55,22 @@ crlf '*YEARLY 13-01-1995' '*MONTHLY 01-01-95' '*DATE 1/5/1995' '*DAILY' >"$work/
 run unreadable_dates 1 DATES.DAT 01-10-1995
 has "LINE 1: DATE NOT READABLE: 13-01-1995"; has "LINE 2: DATE NOT READABLE: 01-01-95"
 has "LINE 3: DATE NOT READABLE: 1/5/1995"; has "LINE 4: DATE NOT READABLE"
+has "     4  NO DATE AFTER THE KEYWORD; THE FIVE FORMS READ:"; has "     1  THE DATE IS NONE OF THE FIVE FORMS"
+has "MM-DD-YYYY, M-DD-YYYY, MM-D-YYYY, M-D-YYYY, MM?DD?YYYY"
+crlf '*YEARLY 02/30/2026' '*MONTHLY 04-31-2026' '*DAILY 02-29-2028' '*DAILY 02-29-2100' >"$work/c/DAYS.DAT"
+run impossible_days 1 DAYS.DAT 01-10-2026
+has "     1  02-30-2026 IS A DAY ITS MONTH DOES NOT HAVE"; has "     2  04-31-2026 IS A DAY"
+lacks "02-29-2028 IS A DAY"; has "     4  02-29-2100 IS A DAY"; has "*YEARLY 02-30-2026: not due, off"
+crlf '*PASS' 'ECHO %BOOTCHECK_SET% %BOOTCHECK_UNSET% %1 %%X%% 100%' >"$work/c/NAMES.DAT"
+runner=(env BOOTCHECK_SET=yes)
+run unset_names 1 NAMES.DAT 01-10-1995
+runner=()
+has "     2  %BOOTCHECK_UNSET% IS NOT SET NOW: IT EXPANDS TO NOTHING"; lacks "%BOOTCHECK_SET% IS NOT"
+lacks "%X%% IS NOT"; lacks "%1 IS NOT"
+printf '*PASS\rECHO one\r\nECHO two\r\n' >"$work/c/CR.DAT"
+run lone_return 1 CR.DAT 01-10-1995
+has "     1  ENDS IN A CARRIAGE RETURN WITHOUT A LINE FEED: WHAT FOLLOWS IS THE NEXT LINE"
+has "*PASS, section on"; lacks "     2  ENDS IN"
 long=$(printf 'x%.0s' $(seq 1 130))
 crlf '*PASS' "ECHO $long" >"$work/c/LONGON.DAT"
 run long_line_on 2 LONGON.DAT 01-10-1995
@@ -138,6 +154,16 @@ crlf '*IPUT C:\DISK' '*OPUT NOSUB\X.BAT' '*DISK D' '*PARM .BAK' '*TEST' >"$work/
 run output_directory_missing_test_run 1 /C NOSUBTEST.CTL
 has "so DISK's list would go to the screen"; has "NO FILESDELETED: TESTMODE!!!!"
 rmdir "$work/d/X.BAT"
+printf '*IPUT C:\\DISK\r\n*OPUT CLEANUP.BAT\r*DISK C\r\n*PARM .BAK\r\n*TEST\r\n' >"$work/c/CR.CTL"
+run lone_return_record 1 /C CR.CTL
+has "RECORD 2 ENDS IN A CARRIAGE RETURN WITHOUT A LINE FEED: WHAT FOLLOWS IS THE NEXT ONE"
+has "  drives:      C"
+# The manual page's example: the start-up's own control file, DISK on U: as the unit maps it.
+cp "$expected/../../../examples/startup/TIDYSWP.CTL" "$work/c/STARTUP.CTL"
+runner=(env DOSHOST_DRIVE_U="$(dirname "$disk")")
+run startup_example 0 /C STARTUP.CTL
+runner=()
+has "  U:\DISK/T/B *.BAK >D:\CLEANUP.BAT"; has "NO FILESDELETED: TESTMODE!!!!"
 run no_control_file 2 /C NONE.CTL
 has "ERROR ON OPENING CONTROL FILE: CHECK PATHNAME!!"; has "EXIT CODE 1"
 for err in "$work"/out/*.err; do
