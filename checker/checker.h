@@ -26,6 +26,9 @@ void say_text(const char* text);
 void say_number(uint32_t n, int16_t width);
 // Ends the line; the colours go back to the defaults.
 void end_line();
+// 1 when the line just read from the file ended in a carriage return with no line feed after
+// it (the programs read what follows as the next line).
+int16_t ended_by_lone_return(struct TextFile* file);
 // 1 when a and b are the same letters regardless of case (no expansion).
 int same_word(const char* a, const char* b, int16_t length_a);
 

@@ -6,6 +6,7 @@
 #include "services/screen/screen.h"
 #include "services/system/bytes.h"
 #include "services/system/runtime.h"
+#include "services/system/text_file.h"
 
 namespace {
 
@@ -139,4 +140,11 @@ int same_word(const char* a, const char* b, int16_t length_a) {
         if (x != y) return 0;
     }
     return i == length_a && b[i] == 0;
+}
+
+int16_t ended_by_lone_return(TextFile* file) {
+    uint8_t bytes[2] = {0, 0};
+    if (file->position < 1 || file->position >= file->size) return 0;
+    if (read_bytes_at(file, file->position - 1, bytes, 2) != 2) return 0;
+    return bytes[0] == '\r' && bytes[1] != '\n';
 }

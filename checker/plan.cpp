@@ -143,14 +143,83 @@ void warn_expanded_sequences(const char* line) {
     }
 }
 
-// ---- The listing
-// ---------------------------------------------------------------------------------
-
 void say_date(DateValue date) {
     char text[11];
     date_to_text(text, date);
     say_text(text);
 }
+
+// The days of a month; the years a DateValue holds run to 2107, and 2100 is no leap year.
+int16_t days_of_month(int16_t month, int16_t year) {
+    static const uint8_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && year % 4 == 0 && year != 2100) return 29;
+    return month >= 1 && month <= 12 ? days[month - 1] : 31;
+}
+
+// A date the scheduler reads whose day its month does not have (02-30): it is taken as it stands.
+void warn_impossible_day(DateValue date) {
+    if (date_day(date) <= days_of_month(date_month(date), date_year(date))) return;
+    warning_start();
+    say_date(date);
+    say(" IS A DAY ITS MONTH DOES NOT HAVE: THE SCHEDULER TAKES IT AS IT STANDS");
+    end_line();
+    worse(finding_warning);
+}
+
+// What a date the scheduler could not read lacks, and the five forms it reads.
+void warn_date_forms() {
+    warning_start();
+    if (scheduler.first_space > 0 && scheduler.date_text[0])
+        say("THE DATE IS NONE OF THE FIVE FORMS READ:");
+    else
+        say("NO DATE AFTER THE KEYWORD; THE FIVE FORMS READ:");
+    end_line();
+    say("        MM-DD-YYYY, M-DD-YYYY, MM-D-YYYY, M-D-YYYY, MM?DD?YYYY (? ANY ONE SIGN)");
+    end_line();
+}
+
+// Each %NAME% of the line that the environment does not set now: it expands to nothing.
+void warn_unset_names(const char* line) {
+    char* name = take_work_buffer();
+    for (int16_t i = 0; line[i];) {
+        char next = line[i + 1];
+        if (line[i] != '%' || next == 0 || next == ' ') {
+            ++i;
+            continue;
+        }
+        if (next == '%' || (next >= '0' && next <= '9')) {
+            i = static_cast<int16_t>(i + 2);
+            continue;
+        }
+        int16_t j = static_cast<int16_t>(i + 1);
+        int16_t k = 0;
+        while (line[j] && line[j] != '%' && k < work_buffer_size - 1)
+            name[k++] = line[j++];
+        if (line[j] != '%') break; // unclosed: the expansion drops the rest
+        name[k] = 0;
+        if (!find_env(name)) {
+            warning_start();
+            say_raw(line + i, static_cast<uint16_t>(k + 2));
+            say(" IS NOT SET NOW: IT EXPANDS TO NOTHING");
+            end_line();
+            worse(finding_warning);
+        }
+        i = static_cast<int16_t>(j + 1);
+    }
+    give_work_buffer(name);
+}
+
+// A line ended by a carriage return with no line feed after it: what follows is the next line.
+void warn_lone_return(TextFile* file) {
+    if (!ended_by_lone_return(file)) return;
+    warning_start();
+    say("ENDS IN A CARRIAGE RETURN WITHOUT A LINE FEED: WHAT FOLLOWS IS THE NEXT LINE");
+    end_line();
+    worse(finding_warning);
+}
+
+// ---- The listing
+// ---------------------------------------------------------------------------------
 
 // How the scheduler read the line, in a few words.
 void say_reading(int16_t keyword) {
@@ -258,6 +327,11 @@ void on_line_done(int16_t keyword) {
         const char* line = s.raw_line;
         while (*line == ' ' || *line == '\t')
             ++line;
+        if (keyword <= keyword_date && s.date_readable)
+            warn_impossible_day(s.section_on ? plan.read_date : s.due_date);
+        if (keyword <= keyword_date && !s.date_readable) warn_date_forms();
+        warn_unset_names(line);
+        warn_lone_return(&s.data_file);
         if (keyword == keyword_none) warn_keyword_like(line);
         if (keyword == keyword_none && plan.line_to_batch) warn_expanded_sequences(line);
         if (keyword == keyword_menu && !plan.menu_seen) {

@@ -4,6 +4,7 @@
 // again at the end.
 #include "checker/checker.h"
 
+#include "platform/platform.h"
 #include "services/system/bytes.h"
 #include "services/system/runtime.h"
 #include "standins/disk/disk.h"
@@ -67,6 +68,38 @@ void show_settings() {
     end_line();
 }
 
+// The cleaner's stop for a drive whose batch file it did not write, as it prints it.
+void say_stop() {
+    say("<RED>  the cleaner would stop with");
+    end_line();
+    say("<RED>  YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
+    end_line();
+}
+
+// 1 when the ">" of a drive's DISK command could make its batch file; else says why not.
+int16_t batch_file_makeable(const char* drive) {
+    StringValue name = {};
+    StringValue expanded = {};
+    batch_file_name(name, drive);
+    expand_text(1, expanded, name);
+    uint16_t error = dos_check_create(expanded);
+    if (error == dos_ok) return 1;
+    say("<RED>  the batch file ");
+    say_text(expanded);
+    say("<RED> cannot be made:");
+    end_line();
+    if (error == dos_access_denied)
+        say("<RED>  a directory, a link or a file that may not be replaced has its name");
+    else
+        say("<RED>  no such drive or directory, or a name DOS refuses");
+    end_line();
+    if (string_length(drive) != 1) {
+        say("<RED>  (*DISK names a drive by its letter alone: C, not C:)");
+        end_line();
+    }
+    return 0;
+}
+
 // The command lines of the pass, in order; 0 when the cleaner would stop at one of them.
 int16_t show_commands(const char* start) {
     for (int16_t n = 1; n <= cleaner.drive_count; ++n) {
@@ -88,6 +121,15 @@ int16_t show_commands(const char* start) {
             say("  ");
             say_text(string_element(cleaner.command_table, n));
             end_line();
+        }
+        if (cleaner.extension_count > 0 && !batch_file_makeable(drive)) {
+            if (!cleaner.test_mode) {
+                say_stop();
+                return 0;
+            }
+            say("<RED>  so DISK's list would go to the screen, and no batch file be written");
+            end_line();
+            worse(finding_warning);
         }
         if (cleaner.test_mode) continue;
         if (cleaner.extension_count == 0) {
@@ -159,6 +201,24 @@ void show_listings(const char* start) {
     disk_output = nullptr;
 }
 
+// Each record ended by a carriage return without a line feed; returns how many there are.
+int16_t warn_lone_returns() {
+    TextFile file = {};
+    if (!open_text_file(cleaner.control_name, "r", &file)) return 0;
+    StringValue record = {};
+    int16_t found = 0;
+    for (uint32_t number = 1; !at_end_of_file(&file) && read_line(record, &file); ++number) {
+        if (!ended_by_lone_return(&file)) continue;
+        ++found;
+        say("<RED>RECORD ");
+        say_number(number, 1);
+        say("<RED> ENDS IN A CARRIAGE RETURN WITHOUT A LINE FEED: WHAT FOLLOWS IS THE NEXT ONE");
+        end_line();
+    }
+    close_text_file(&file);
+    return found;
+}
+
 } // namespace
 
 int16_t check_sweep(int16_t first_word) {
@@ -182,7 +242,8 @@ int16_t check_sweep(int16_t first_word) {
     }
     // Only the pass uses the command lines: on DOS their room comes from the control file's.
     cleaner.command_table = allocate_string_array(list_limit);
-    if (cleaner.skipped_records) {
+    int16_t lone_returns = warn_lone_returns();
+    if (cleaner.skipped_records || lone_returns) {
         worse(finding_warning);
     } else {
         say("none");

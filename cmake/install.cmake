@@ -37,7 +37,7 @@ install(FILES ${CMAKE_BINARY_DIR}/bootbatch.service DESTINATION ${BOOTBATCH_UNIT
 
 # cpack -G DEB: one package of everything installed above.
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "bootbatch maintainers <bootbatch@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "date-driven batch scheduler and boot-time disk cleaner")
 set(CPACK_PACKAGE_DESCRIPTION "rotaplan runs the jobs of a plain-text schedule that are due today\n\

@@ -56,6 +56,9 @@ struct DosFoundFile {
 
 // Creates a file (emptying an existing one) with the given attributes, opened read and write.
 uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle);
+// The error dos_create_file would give for a name, creating and changing nothing: whether a
+// batch file could be made there, for a preview. It ends a search begun by dos_find_first.
+uint16_t dos_check_create(const char* name);
 // Opens an existing file with an access of access_read, access_write or access_both.
 uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle);
 // Closes a handle.

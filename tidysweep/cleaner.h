@@ -59,6 +59,8 @@ void show_testmode_banner();
 int16_t build_disk_command(int16_t n, int16_t m);
 // 1 when DISK would be found for the first command line of the pass, or when none will run.
 int16_t disk_found();
+// destination := the output batch file of a drive: d:\output_path.
+void batch_file_name(char* destination, const char* drive);
 // 1 when the erase command of a drive would start its batch file: the output path ends in .BAT
 // without a blank, and no file the runner tries first (the name alone, .COM, .EXE) stands beside.
 int16_t batch_file_runnable(const char* drive);

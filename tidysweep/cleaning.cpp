@@ -21,13 +21,6 @@ void disk_program_part(char* line, const char* extension) {
     append_string(extension, line);
 }
 
-// destination := the output batch file of a drive: d:\output_path.
-void batch_file_name(char* destination, const char* drive) {
-    assign_string(destination, drive);
-    append_string(":\\", destination);
-    append_string(cleaner.output_path, destination);
-}
-
 // The stop for a drive whose batch file this run did not write: nothing old is ever run.
 int16_t batch_file_missing() {
     use_screen_output();
@@ -88,6 +81,12 @@ int16_t erase_drive(const char* drive, int16_t written) {
 }
 
 } // namespace
+
+void batch_file_name(char* destination, const char* drive) {
+    assign_string(destination, drive);
+    append_string(":\\", destination);
+    append_string(cleaner.output_path, destination);
+}
 
 int16_t build_disk_command(int16_t n, int16_t m) {
     const char* drive = string_element(cleaner.drive_list, n);

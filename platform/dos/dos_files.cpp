@@ -68,6 +68,43 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
     return dos_result(carry, ax);
 }
 
+namespace {
+
+// 1 when DOS would take the character in a name it creates.
+bool name_character(char c) {
+    if (static_cast<uint8_t>(c) < 0x21) return false;
+    for (const char* p = "\"*+,/:;<=>?[\\]|"; *p; ++p)
+        if (c == *p) return false;
+    return true;
+}
+
+} // namespace
+
+uint16_t dos_check_create(const char* name) {
+    DosFoundFile found;
+    const uint8_t all = attribute_directory | attribute_hidden | attribute_system;
+    uint16_t error = dos_find_first(name, all, &found);
+    if (error == dos_ok)
+        return found.attributes & (all | attribute_read_only) ? dos_access_denied : dos_ok;
+    // Not there yet: its directory must be, and its name one DOS gives a file.
+    char pattern[132];
+    uint16_t n = 0;
+    uint16_t stem = 0; // where the last part of the name begins
+    for (; name[n] && n < 127; ++n) {
+        pattern[n] = name[n];
+        if (name[n] == '\\' || (n == 1 && name[n] == ':')) stem = static_cast<uint16_t>(n + 1);
+    }
+    if (name[n] || stem == n) return dos_path_not_found;
+    for (uint16_t i = stem; i < n; ++i)
+        if (!name_character(name[i])) return dos_path_not_found;
+    const char* any = "*.*";
+    for (uint16_t i = 0; i < 4; ++i)
+        pattern[stem + i] = any[i];
+    error = dos_find_first(pattern, all, &found);
+    return error == dos_ok || error == dos_no_more_files || error == dos_file_not_found ? dos_ok
+                                                                                        : error;
+}
+
 uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
     uint16_t ax;
     bool carry;

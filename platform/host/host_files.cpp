@@ -951,6 +951,25 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
     return error;
 }
 
+uint16_t dos_check_create(const char* name) {
+    Resolved r = resolve(name);
+    if (r.error) return r.error;
+    if (r.device) return dos_ok;
+    if (r.name.empty()) return dos_path_not_found;
+    if (!r.exists) {
+        if (!valid_new_name(r.name)) return dos_path_not_found;
+        return faccessat(AT_FDCWD, r.dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? dos_ok
+                                                                                : dos_access_denied;
+    }
+    // What the create would refuse: a directory, a link, anything but a regular file, and a
+    // file that cannot be written (read-only, immutable, or another user's).
+    struct stat st;
+    std::string path = r.path();
+    if (lstat(path.c_str(), &st) != 0) return error_of(errno);
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return dos_access_denied;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? dos_ok : dos_access_denied;
+}
+
 uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
     if (fail_open) {
         uint16_t error = fail_open;

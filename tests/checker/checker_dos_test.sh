@@ -19,6 +19,9 @@ printf '*PASS\r\nECHO kept\r\n\x1aECHO lost\r\n' >"$work/files/CTRLZ.DAT"
 crlf 'x' >"$work/files/OLD.BAK"
 crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*DISK D' '*PARM .BAK' '*PARM .TMP' '*END' >"$work/files/CLEAN.CTL"
 crlf '*IPUT C:\DISK' '*DISK Q' >"$work/files/NOTMOUNT.CTL"
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C:' '*PARM .BAK' >"$work/files/COLON.CTL"
+crlf '*IPUT C:\DISK' '*OPUT NOSUB\X.BAT' '*DISK D' '*PARM .BAK' >"$work/files/NOSUB.CTL"
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK @' '*PARM .BAK' >"$work/files/AT.CTL"
 crlf 'x' >"$work/d/D.TMP"
 mkdir -p "$work/tree/JOBS"
 crlf '*PASS' 'ECHO every run' >"$work/tree/JOBS/ROTAPLAN.DAT"
@@ -26,7 +29,8 @@ crlf '@ECHO OFF' 'ROTAPLAN' 'CALL ROTAPLAN.BAT' >"$work/tree/JOBS/STARTUP.BAT"
 
 # name, then the checker's words
 cases=("EXAMPLE ROTAPLAN.DAT 01-10-1995" "SPELL SPELL.DAT 01-10-1995" "CTRLZ CTRLZ.DAT 01-10-1995"
-       "CLEAN /C CLEAN.CTL" "NOTMOUNT /C NOTMOUNT.CTL" "TRAP JOBS\\ROTAPLAN.DAT 01-10-1995")
+       "CLEAN /C CLEAN.CTL" "NOTMOUNT /C NOTMOUNT.CTL" "COLON /C COLON.CTL" "NOSUB /C NOSUB.CTL"
+       "AT /C AT.CTL" "TRAP JOBS\\ROTAPLAN.DAT 01-10-1995")
 batch=$work/RUN.BAT
 : >"$batch"
 for c in "${cases[@]}"; do

@@ -55,6 +55,22 @@ crlf '*YEARLY 13-01-1995' '*MONTHLY 01-01-95' '*DATE 1/5/1995' '*DAILY' >"$work/
 run unreadable_dates 1 DATES.DAT 01-10-1995
 has "LINE 1: DATE NOT READABLE: 13-01-1995"; has "LINE 2: DATE NOT READABLE: 01-01-95"
 has "LINE 3: DATE NOT READABLE: 1/5/1995"; has "LINE 4: DATE NOT READABLE"
+has "     4  NO DATE AFTER THE KEYWORD; THE FIVE FORMS READ:"; has "     1  THE DATE IS NONE OF THE FIVE FORMS"
+has "MM-DD-YYYY, M-DD-YYYY, MM-D-YYYY, M-D-YYYY, MM?DD?YYYY"
+crlf '*YEARLY 02/30/2026' '*MONTHLY 04-31-2026' '*DAILY 02-29-2028' '*DAILY 02-29-2100' >"$work/c/DAYS.DAT"
+run impossible_days 1 DAYS.DAT 01-10-2026
+has "     1  02-30-2026 IS A DAY ITS MONTH DOES NOT HAVE"; has "     2  04-31-2026 IS A DAY"
+lacks "02-29-2028 IS A DAY"; has "     4  02-29-2100 IS A DAY"; has "*YEARLY 02-30-2026: not due, off"
+crlf '*PASS' 'ECHO %BOOTCHECK_SET% %BOOTCHECK_UNSET% %1 %%X%% 100%' >"$work/c/NAMES.DAT"
+runner=(env BOOTCHECK_SET=yes)
+run unset_names 1 NAMES.DAT 01-10-1995
+runner=()
+has "     2  %BOOTCHECK_UNSET% IS NOT SET NOW: IT EXPANDS TO NOTHING"; lacks "%BOOTCHECK_SET% IS NOT"
+lacks "%X%% IS NOT"; lacks "%1 IS NOT"
+printf '*PASS\rECHO one\r\nECHO two\r\n' >"$work/c/CR.DAT"
+run lone_return 1 CR.DAT 01-10-1995
+has "     1  ENDS IN A CARRIAGE RETURN WITHOUT A LINE FEED: WHAT FOLLOWS IS THE NEXT LINE"
+has "*PASS, section on"; lacks "     2  ENDS IN"
 long=$(printf 'x%.0s' $(seq 1 130))
 crlf '*PASS' "ECHO $long" >"$work/c/LONGON.DAT"
 run long_line_on 2 LONGON.DAT 01-10-1995
@@ -132,6 +148,38 @@ has "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"
 crlf '*IPUT C:\DISK' '*OPUT CLEANUP' '*DISK C' '*PARM .BAK' >"$work/c/NOBAT.CTL"
 run output_not_a_batch_file 2 /C NOBAT.CTL
 has "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"; lacks "CLEANUP ERASE"
+# Every batch file the cleaner's ">" could not make is a stop of the cleaner, and so of the preview.
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C:' '*PARM .BAK' >"$work/c/COLON.CTL"
+run drive_with_colon 2 /C COLON.CTL
+has "the batch file C::\CLEANUP.BAT cannot be made"; has "(*DISK names a drive by its letter alone"
+has "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"; lacks "ERASE >NUL"
+crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK @' '*PARM .BAK' >"$work/c/AT.CTL"
+run drive_not_a_letter 2 /C AT.CTL
+has "the batch file @:\CLEANUP.BAT cannot be made"; lacks "ERASE >NUL"
+crlf '*IPUT C:\DISK' '*OPUT NOSUB\X.BAT' '*DISK D' '*PARM .BAK' >"$work/c/NOSUB.CTL"
+run output_directory_missing 2 /C NOSUB.CTL
+has "the batch file D:\NOSUB\X.BAT cannot be made"; has "no such drive or directory"; lacks "(*DISK names"
+crlf '*IPUT C:\DISK' '*OPUT C:\X.BAT' '*DISK D' '*PARM .BAK' >"$work/c/OPUTDRIVE.CTL"
+run output_with_drive 2 /C OPUTDRIVE.CTL
+has "the batch file D:\C:\X.BAT cannot be made"; lacks "ERASE >NUL"
+mkdir "$work/d/X.BAT"
+crlf '*IPUT C:\DISK' '*OPUT X.BAT' '*DISK D' '*PARM .BAK' >"$work/c/OPUTDIR.CTL"
+run output_is_a_directory 2 /C OPUTDIR.CTL
+has "a directory, a link or a file that may not be replaced has its name"
+crlf '*IPUT C:\DISK' '*OPUT NOSUB\X.BAT' '*DISK D' '*PARM .BAK' '*TEST' >"$work/c/NOSUBTEST.CTL"
+run output_directory_missing_test_run 1 /C NOSUBTEST.CTL
+has "so DISK's list would go to the screen"; has "NO FILESDELETED: TESTMODE!!!!"
+rmdir "$work/d/X.BAT"
+printf '*IPUT C:\\DISK\r\n*OPUT CLEANUP.BAT\r*DISK C\r\n*PARM .BAK\r\n*TEST\r\n' >"$work/c/CR.CTL"
+run lone_return_record 1 /C CR.CTL
+has "RECORD 2 ENDS IN A CARRIAGE RETURN WITHOUT A LINE FEED: WHAT FOLLOWS IS THE NEXT ONE"
+has "  drives:      C"
+# The manual page's example: the start-up's own control file, DISK on U: as the unit maps it.
+cp "$expected/../../../examples/startup/TIDYSWP.CTL" "$work/c/STARTUP.CTL"
+runner=(env DOSHOST_DRIVE_U="$(dirname "$disk")")
+run startup_example 0 /C STARTUP.CTL
+runner=()
+has "  U:\DISK/T/B *.BAK >D:\CLEANUP.BAT"; has "NO FILESDELETED: TESTMODE!!!!"
 run no_control_file 2 /C NONE.CTL
 has "ERROR ON OPENING CONTROL FILE: CHECK PATHNAME!!"; has "EXIT CODE 1"
 for err in "$work"/out/*.err; do

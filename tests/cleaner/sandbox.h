@@ -106,13 +106,38 @@ class Sandbox : public ::testing::Test {
         settings.push_back("DOSHOST_FAST_CLOCK=1");
         settings.push_back("DOSHOST_SOUND=off");
         std::string no_keys;
+        // bootcheck's preview of the same run first: it writes nothing, and must stop where the
+        // cleaner will.
+        std::vector<std::string> preview_args = {"/C"};
+        preview_args.insert(preview_args.end(), args.begin(), args.end());
+        ProgramRun preview =
+            run_program(BOOTCHECK, preview_args, settings, drive('C').string(), &no_keys);
         fs::remove(path("screen.txt"));
         ProgramRun run = run_program(TIDYSWEEP, args, settings, drive('C').string(), &no_keys);
         screen_.lines.clear();
         std::istringstream dump(read_file(path("screen.txt")));
         for (std::string line; std::getline(dump, line);)
             screen_.lines.push_back(line);
+        EXPECT_EQ(preview.exit_code == 2, cleaner_stopped())
+            << "bootcheck's preview (exit code " << preview.exit_code
+            << ") and the cleaner disagree on a stop; the preview said:\n"
+            << preview.output;
         return run;
+    }
+
+    // 1 when the screen the cleaner left shows one of its stops.
+    bool cleaner_stopped() const {
+        static const char* const stops[] = {"ERROR ON OPENING CONTROL FILE",
+                                            "END OF FILE DETECTED ON CONTROL FILE",
+                                            "MORE THEN 10 ",
+                                            "YOU SPECIFIED DRIVE WHICH ISN'T MOUNTED",
+                                            "YOU SPECIFIED MORE THEN 1",
+                                            "DOES NOT EXIST ON SPECIFIED PATH NAME",
+                                            "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED"};
+        for (int r = 10; r <= 25; ++r)
+            for (const char* stop : stops)
+                if (screen_.row(r).find(stop) != std::string::npos) return true;
+        return false;
     }
 
     // Runs a command line in dosbat with the same drives, in drive C, keys as its input.
