@@ -21,22 +21,31 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace {
 
-// The files this program created or emptied, by device and inode.
-std::vector<std::pair<dev_t, ino_t>> created_files;
+// The files this program created or emptied last, each held by a descriptor of its own above
+// the DOS handles, so that its inode cannot go to another file while it is remembered.
+constexpr int created_kept = 16;
+int created_files[created_kept] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int created_next = 0;
 
 void note_created(int fd) {
-    struct stat st;
-    if (fstat(fd, &st) == 0) created_files.emplace_back(st.st_dev, st.st_ino);
+    int held = fcntl(fd, F_DUPFD_CLOEXEC, 256);
+    if (held < 0) return;
+    int& slot = created_files[created_next];
+    if (slot >= 0) close(slot);
+    slot = held;
+    created_next = (created_next + 1) % created_kept;
 }
 
 bool created_here(const struct stat& st) {
-    for (const auto& [device, inode] : created_files)
-        if (device == st.st_dev && inode == st.st_ino) return true;
+    for (int held : created_files) {
+        struct stat mine;
+        if (held >= 0 && fstat(held, &mine) == 0 && mine.st_dev == st.st_dev &&
+            mine.st_ino == st.st_ino)
+            return true;
+    }
     return false;
 }
 

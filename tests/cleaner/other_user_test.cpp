@@ -81,8 +81,10 @@ class OtherUser : public Sandbox {
         write_file(path("victims") / "VICTIM.TXT", victim_text);
         fs::create_directories(path("outside"));
         chmod(path("outside").c_str(), 0700);
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 200; ++i) {
             write_file(path("outside") / ("F" + std::to_string(i) + ".BAK"), victim_text);
+            write_file(path("outside") / "B" / ("F" + std::to_string(i) + ".BAK"), victim_text);
+        }
         write_file(path("outside") / "PRECIOUS.TXT", victim_text);
         before_ = snapshot(path("outside"));
         rounds_ = static_cast<std::atomic<long>*>(mmap(nullptr, sizeof(std::atomic<long>),
@@ -110,6 +112,7 @@ class OtherUser : public Sandbox {
 
     // Starts the attacker: round runs again and again as nobody until the test stops it.
     void start_attacker(std::function<void()> round) {
+        rounds_->store(0);
         attacker_ = fork();
         ASSERT_GE(attacker_, 0);
         if (attacker_ > 0) return;
@@ -177,39 +180,52 @@ const char* const not_created = "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK
 // listing is written; plants, appends to and renames over the batch file. The erase run runs
 // root's own listing and erases nothing outside the drive.
 TEST_F(OtherUser, StickyDriveRootErasesOnlyOnTheDrive) {
-    fs::path e = shared_drive('E', true);
-    fs::create_directories(e / "P" / "A");
-    fs::create_symlink(path("outside"), e / "P" / "L");
-    for (const fs::path& entry : {e / "P", e / "P" / "A", e / "P" / "L"})
-        give_to_nobody(entry);
-    plant(e / "CLEANUP.BAT", evil_line, 0666);
-    give_to_nobody(e / "CLEANUP.BAT");
-    start_attacker([e] {
-        // Files to erase in whichever of A and L is the directory now, then the swap.
-        for (const char* name : {"A", "L"}) {
-            struct stat st;
-            if (lstat((e / "P" / name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                for (int i = 0; i < 3; ++i)
-                    plant(e / "P" / name / ("F" + std::to_string(i) + ".BAK"), "nobody's", 0666);
+    // First the swap alone (the erase run's DEL raced out of the drive), then every attack.
+    for (char letter : {'E', 'F'}) {
+        bool plants = letter == 'F';
+        SCOPED_TRACE(plants ? "swaps and plants" : "swaps only");
+        fs::path e = shared_drive(letter, true);
+        fs::create_directories(e / "P" / "A" / "B");
+        fs::create_symlink(path("outside"), e / "P" / "L");
+        for (const fs::path& entry : {e / "P", e / "P" / "A", e / "P" / "A" / "B", e / "P" / "L"})
+            give_to_nobody(entry);
+        if (plants) {
+            plant(e / "CLEANUP.BAT", evil_line, 0666);
+            give_to_nobody(e / "CLEANUP.BAT");
         }
-        renameat2(AT_FDCWD, (e / "P" / "A").c_str(), AT_FDCWD, (e / "P" / "L").c_str(),
-                  RENAME_EXCHANGE);
-        append_to(e / "CLEANUP.BAT", evil_line);
-        rename_own_over(e / "CLEANUP.BAT", evil_line);
-        plant(e / "CLEANUP.BAT", evil_line, 0666);
-    });
-    const std::string control = "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK E\r\n*PARM .BAK\r\n";
-    write_file(drive('C') / "CLEAN.CTL", control);
-    int runs = runs_while_attacked([&] {
-        ProgramRun run = run_cleaner({"CLEAN.CTL"}, "CE", victim_drive());
-        EXPECT_EQ(run.exit_code, 0);
-        struct stat st;
-        ASSERT_EQ(lstat((e / "CLEANUP.BAT").c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, 0u) << "the batch file is root's own";
-        EXPECT_EQ(st.st_mode & 022, 0u) << "and no one else may write it";
-        EXPECT_EQ(read_file(e / "CLEANUP.BAT").find("VICTIM"), std::string::npos);
-    });
-    expect_nothing_lost("sticky drive root", runs);
+        start_attacker([e, plants] {
+            // Files to erase in whichever of A and L is the directory now (in A\B, so that the
+            // swap of A is not the last part of the way), then the swap.
+            for (const char* name : {"A", "L"}) {
+                struct stat st;
+                if (lstat((e / "P" / name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                    for (int i = 0; i < 100; ++i)
+                        plant(e / "P" / name / "B" / ("F" + std::to_string(i) + ".BAK"), "nobody's",
+                              0666);
+            }
+            for (int i = 0; i < 1000; ++i)
+                renameat2(AT_FDCWD, (e / "P" / "A").c_str(), AT_FDCWD, (e / "P" / "L").c_str(),
+                          RENAME_EXCHANGE);
+            if (!plants) return;
+            append_to(e / "CLEANUP.BAT", evil_line);
+            rename_own_over(e / "CLEANUP.BAT", evil_line);
+            plant(e / "CLEANUP.BAT", evil_line, 0666);
+        });
+        write_file(drive('C') / "CLEAN.CTL",
+                   std::string("*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK ") + letter +
+                       "\r\n*PARM .BAK\r\n");
+        int runs = runs_while_attacked([&] {
+            ProgramRun run = run_cleaner({"CLEAN.CTL"}, std::string("C") + letter, victim_drive());
+            EXPECT_EQ(run.exit_code, 0);
+            struct stat st;
+            ASSERT_EQ(lstat((e / "CLEANUP.BAT").c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 0u) << "the batch file is root's own";
+            EXPECT_EQ(st.st_mode & 022, 0u) << "and no one else may write it";
+            EXPECT_EQ(read_file(e / "CLEANUP.BAT").find("VICTIM"), std::string::npos);
+        });
+        expect_nothing_lost(
+            plants ? "sticky drive root, swaps and plants" : "sticky drive root, swaps only", runs);
+    }
 }
 
 // A drive root that nobody may write and that is not sticky: nobody can put its own file in the
