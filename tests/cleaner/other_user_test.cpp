@@ -19,6 +19,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 namespace {
@@ -116,8 +117,13 @@ class OtherUser : public Sandbox {
         attacker_ = fork();
         ASSERT_GE(attacker_, 0);
         if (attacker_ > 0) return;
+        pid_t test = getppid();
         if (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0) _exit(3);
-        double give_up = now_seconds() + 600; // never outlives a test that lost it
+        // Never outlives the test: it ends with it (the setting is set after the change of
+        // user, which clears it), and by itself after the trial's time in any case.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != test) _exit(0);
+        double give_up = now_seconds() + attack_seconds() + 60;
         while (now_seconds() < give_up) {
             round();
             rounds_->fetch_add(1);
