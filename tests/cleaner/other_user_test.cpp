@@ -257,8 +257,12 @@ TEST_F(OtherUser, AnotherUsersWayInStopsTheEraseRun) {
     give_to_nobody(d / "CLEANUP.BAT");
     std::vector<std::string> settings = victim_drive();
     settings.push_back("DOSHOST_DRIVE_D=" + d.string());
-    ProgramRun run = run_program(DOSBAT, {"D:\\CLEANUP.BAT", "ERASE"}, settings, d.string());
-    EXPECT_EQ(run.output.find("VICTIM"), std::string::npos);
+    ProgramRun run =
+        run_program("/bin/sh", {"-c", std::string(DOSBAT) + " 'D:\\CLEANUP.BAT' ERASE 2>&1"},
+                    settings, d.string());
+    EXPECT_NE(run.output.find("Batch file not run: another user owns it or may write it - "),
+              std::string::npos)
+        << run.output;
     expect_nothing_lost("drive root open to others", runs);
 }
 
