@@ -65,8 +65,11 @@ uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle);
 uint16_t dos_close_file(uint16_t handle);
 // Reads up to count bytes; *done tells how many came (0 at the end of the file).
 uint16_t dos_read_file(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
-// Writes count bytes; *done tells how many went (fewer means the disk is full).
+// Writes count bytes; *done tells how many went (fewer means the disk is full). A count of 0
+// writes nothing and changes nothing, on every target.
 uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+// Cuts the file at the file pointer: the bytes from there on are gone (int 21h 40h with no bytes).
+uint16_t dos_cut_file(uint16_t handle);
 // Moves the file pointer; *position receives the new offset from the start.
 uint16_t dos_seek_file(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position);
 // Finds the first directory entry matching a name with wildcards and the attributes asked for
@@ -261,6 +264,12 @@ void log_line(const char* text);
 // Keeps every later caller off the directory that holds the named file until this program ends;
 // 0 when another program holds it already. DOS runs one program at a time: always 1.
 int lock_directory_of(const char* name);
+// 1 when the named file is one this program created or emptied, still that same file, its
+// user's alone (no other name, writable by no one else), in directories no other user can change
+// (each the user's or the administrator's, and sticky where others may write): a batch file that
+// may be run. On Linux the file services never hand out another user's file for writing. DOS has
+// one user: always 1.
+int created_file_private(const char* name);
 
 // ---- The program ------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // starting drive made current again, and the two banners.
 #include "tidysweep/cleaner.h"
 
+#include "platform/platform.h"
 #include "services/screen/screen.h"
 #include "services/system/command.h"
 
@@ -68,11 +69,13 @@ namespace {
 
 // Runs the erase batch file of a drive, which its DISK runs of this pass have just written
 // (written 0: the output of one of them could not be sent into it, so an old file may stand).
+// A file that is not still the one this run wrote, or that another user could change or replace
+// before it runs, is not run either: its lines would not be DISK's.
 int16_t erase_drive(const char* drive, int16_t written) {
     StringValue batch = {};
     batch_file_name(batch, drive);
     if (cleaner.extension_count == 0 || !written || !file_exists(batch) ||
-        !batch_file_runnable(drive))
+        !batch_file_runnable(drive) || !created_file_private(batch))
         return batch_file_missing();
     erase_command(batch, drive);
     run_command(batch, launch_execute);

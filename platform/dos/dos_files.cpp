@@ -139,7 +139,8 @@ uint16_t dos_read_file(uint16_t handle, void* buffer, uint16_t count, uint16_t* 
 }
 
 uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-    // DOS takes a write of no bytes as "cut the file here": nothing to write is no call.
+    // DOS takes a write of no bytes as "cut the file here" (dos_cut_file): nothing to write is
+    // no call.
     *done = 0;
     if (count == 0) return dos_ok;
     uint16_t ax;
@@ -153,6 +154,16 @@ uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uin
     return dos_result(carry, ax);
 }
 
+uint16_t dos_cut_file(uint16_t handle) {
+    uint16_t ax;
+    bool carry;
+    asm volatile("int $0x21"
+                 : "=@ccc"(carry), "=a"(ax)
+                 : "1"(static_cast<uint16_t>(0x4000)), "b"(handle), "c"(static_cast<uint16_t>(0))
+                 : "memory");
+    return dos_result(carry, ax);
+}
+
 uint16_t dos_seek_file(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position) {
     uint16_t ax;
     uint16_t dx;
@@ -163,7 +174,7 @@ uint16_t dos_seek_file(uint16_t handle, uint8_t origin, int32_t offset, uint32_t
                  : "1"(static_cast<uint16_t>(0x4200 | origin)), "b"(handle),
                    "c"(static_cast<uint16_t>(distance >> 16)), "2"(static_cast<uint16_t>(distance))
                  : "memory");
-    if (!carry) *position = static_cast<uint32_t>(dx) << 16 | ax;
+    if (!carry && position) *position = static_cast<uint32_t>(dx) << 16 | ax;
     return dos_result(carry, ax);
 }
 

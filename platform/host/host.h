@@ -61,6 +61,16 @@ uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t ro
 // name (a drive not mapped, another spelling, the null device, wildcards): it needs the search
 // regardless of case, and the caller takes that way instead.
 int host_open_exact_directory(const char* dos_name, char* entry, uint16_t room);
+// Opens (read-only) the host directory that holds the entry a DOS name leads to, walked by the
+// kernel from the drive's own directory: never through a symbolic link, never out of the drive,
+// never onto another file system. entry receives the entry's host name (found regardless of
+// case, or as written); whatever is done to it through *directory (unlinkat, renameat, mkdirat,
+// openat with O_NOFOLLOW) stays beneath the drive. A DOS error code; dos_access_denied for the
+// null device, a name that ends in a directory, or a way through a link or another file system.
+uint16_t host_open_place(const char* dos_name, int* directory, char* entry, uint16_t room);
+// The permissions of a file made on the host for a DOS program: 0666 (0444 read-only) less the
+// process's mask, and as root never writable by group or others.
+uint32_t host_new_file_mode(int read_only);
 // Makes a directory the current one of its drive (int 21h 3Bh); when that drive is the current
 // one, the host's working directory follows, so that programs started from here begin there.
 // Returns a DOS error code (3 when the name is no directory of the drive).

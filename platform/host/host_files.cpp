@@ -18,6 +18,7 @@
 // reserved beyond the end of a file is given back when the file is closed. A hand-over that fails
 // is reported by every later write through the handle and by its close.
 #include "platform/host/host.h"
+#include "platform/host/host_paths.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ struct Drive {
     bool mapped;                      // the letter names a host directory
     std::string root;                 // host directory of the drive's root, without a final "/"
     std::vector<std::string> current; // host names of the current directory below the root
+    int handle;                       // the root's directory, opened when the map was read
 };
 
 Drive drives[drive_letters];
@@ -177,17 +179,23 @@ void load_drives() {
     char cwd[PATH_MAX];
     std::string start = getcwd(cwd, sizeof cwd) ? cwd : "/";
     for (int d = 0; d < drive_letters; ++d) {
-        drives[d] = Drive{false, std::string(), {}};
+        if (drives[d].mapped && drives[d].handle >= 0) close(drives[d].handle);
+        drives[d] = Drive{false, std::string(), {}, -1};
         std::string setting = "DOSHOST_DRIVE_";
         setting += static_cast<char>('A' + d);
         const char* value = getenv(setting.c_str());
         if (!value || !*value) continue;
         char resolved[PATH_MAX];
         if (!realpath(value, resolved) || !is_directory(resolved)) continue;
+        // Everything created, written or erased on the drive is reached from this handle.
+        int handle = open(resolved, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (handle < 0) continue;
         drives[d].mapped = true;
         drives[d].root = resolved;
+        drives[d].handle = handle;
     }
-    if (!drives[2].mapped) drives[2] = Drive{true, start, {}};
+    if (!drives[2].mapped)
+        drives[2] = Drive{true, start, {}, open(start.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
     current_drive = 2;
     const char* first = getenv("DOSHOST_START_DRIVE");
     if (first && drive_of_letter(first[0]) >= 0 && drives[drive_of_letter(first[0])].mapped)
@@ -342,6 +350,22 @@ Resolved resolve(const char* dos_name) {
     r.name = r.exists ? found : last;
     return r;
 }
+
+} // namespace
+
+uint16_t find_way(const char* dos_name, HostWay* way) {
+    Resolved r = resolve(dos_name);
+    if (r.error) return r.error;
+    way->device = r.device;
+    way->entry = r.device ? std::string() : r.name;
+    way->root = drives[r.drive].handle;
+    if (r.device) return dos_ok;
+    if (way->root < 0 || !below(drives[r.drive].root, r.dir, &way->below))
+        return dos_path_not_found;
+    return dos_ok;
+}
+
+namespace {
 
 // Characters DOS refuses in a file name it creates: wildcards, redirection and pipe signs.
 bool valid_name_character(unsigned char c) {
@@ -939,14 +963,15 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
     if (r.device) return take_handle(open("/dev/null", O_RDWR), handle);
     if (r.name.empty()) return dos_path_not_found;
     if (!r.exists && !valid_new_name(r.name)) return dos_path_not_found;
-    std::string path = r.path();
-    if (is_directory(path)) return dos_access_denied;
-    mode_t mode = (attributes & attribute_read_only) ? 0444 : 0666;
-    // DOS has no links: a file created (or emptied) is the entry itself, never what a symbolic
-    // link planted under its name points to, which may lie outside the drive.
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
-    if (fd < 0 && errno == ELOOP) return dos_access_denied;
-    uint16_t error = take_handle(fd, handle, false, true);
+    // DOS has no links: a file created (or emptied) is the entry itself, beneath the drive, never
+    // what a link on the way or in its place points to, which may lie outside the drive.
+    HostWay way;
+    uint16_t error = find_way(name, &way);
+    if (error) return error;
+    int fd = -1;
+    error = create_beneath(way, attributes & attribute_read_only, &fd);
+    if (error) return error;
+    error = take_handle(fd, handle, false, true);
     if (error == dos_ok) file_changed(*handle); // emptied
     return error;
 }
@@ -998,11 +1023,15 @@ uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
     if (!r.exists) return dos_file_not_found;
     std::string path = r.path();
     if (is_directory(path)) return dos_access_denied;
-    // Reading follows a link; writing does not, for the same reason as creating.
-    if (flags != O_RDONLY) flags |= O_NOFOLLOW;
-    int fd = open(path.c_str(), flags);
-    if (fd < 0 && errno == ELOOP) return dos_access_denied;
-    return take_handle(fd, handle, flags == O_RDONLY, flags != O_RDONLY);
+    // Reading follows a link; writing reaches the file beneath the drive, as creating does.
+    if (flags == O_RDONLY) return take_handle(open(path.c_str(), flags), handle, true, false);
+    HostWay way;
+    uint16_t error = find_way(name, &way);
+    if (error) return error;
+    int fd = -1;
+    error = open_for_writing_beneath(way, flags, &fd);
+    if (error) return error;
+    return take_handle(fd, handle, false, true);
 }
 
 uint16_t dos_close_file(uint16_t handle) {
@@ -1042,18 +1071,8 @@ uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uin
     if (behind.error) return behind.error;
     hand_over_others(handle); // what other handles on the file hold was written first
     // Asked only where it matters: a status call on every write costs a tenth of a long run.
-    bool regular = behind.on || ((count == 0 || room_limited) && is_regular(handle));
-    if (count == 0) {
-        // A write of nothing cuts the file at the file pointer, as DOS does.
-        if (!regular) return dos_ok;
-        hand_over(handle);
-        if (behind.error) return behind.error;
-        off_t here = lseek(handle, 0, SEEK_CUR);
-        if (here < 0 || ftruncate(handle, here) != 0) return error_of(errno);
-        forget_room_of_file(handle);
-        file_changed(handle);
-        return dos_ok;
-    }
+    bool regular = behind.on || (room_limited && is_regular(handle));
+    if (count == 0) return dos_ok; // nothing to write; dos_cut_file cuts
     uint16_t allowed = count;
     if (regular && room_limited && room_left < allowed) allowed = static_cast<uint16_t>(room_left);
     const char* bytes = static_cast<const char*>(buffer);
@@ -1081,6 +1100,20 @@ uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uin
     if (regular && room_limited) room_left -= written;
     if (written > 0) file_changed(handle);
     *done = written;
+    return dos_ok;
+}
+
+uint16_t dos_cut_file(uint16_t handle) {
+    if (!valid_handle(handle)) return dos_invalid_handle;
+    WriteBehind& behind = write_behinds[handle];
+    if (behind.error) return behind.error;
+    hand_over_file(handle); // what any handle on the file holds lands before the cut
+    if (behind.error) return behind.error;
+    if (!is_regular(handle)) return dos_ok; // a device has no length to cut
+    off_t here = lseek(handle, 0, SEEK_CUR);
+    if (here < 0 || ftruncate(handle, here) != 0) return error_of(errno);
+    forget_room_of_file(handle);
+    file_changed(handle);
     return dos_ok;
 }
 

@@ -115,11 +115,9 @@ void line_write() {
     if (done == length) return;
     disk.full = 1;
     if (done == 0) return;
-    // A write of nothing cuts the file at the file pointer.
-    uint16_t none = 0;
     if (dos_seek_file(stdout_handle, seek_from_current, -static_cast<int32_t>(done), nullptr) ==
         dos_ok)
-        dos_write_file(stdout_handle, disk.line, 0, &none);
+        dos_cut_file(stdout_handle);
 }
 
 // ---- Names a batch line can carry ------------------------------------------------------------

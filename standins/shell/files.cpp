@@ -4,16 +4,16 @@
 //
 // Two promises hold whatever a name holds: COPY replaces its target atomically (the new file is
 // written beside it, flushed, and renamed over it, so a crash leaves the old or the new file,
-// whole), and nothing that erases or renames reaches outside the directory of the drive: the
-// directory of every entry is checked to lie inside the drive's root after every link in it is
-// resolved, and the entry itself is removed without following it.
+// whole, and the target is never written through another name), and nothing that creates,
+// erases or renames reaches outside the directory of the drive: the directory of every entry is
+// opened by the host backend beneath the drive's own, through no link and onto no other file
+// system, and the entry is then reached from that handle without following it.
 #include "standins/shell/shell.h"
 
 #include "platform/host/host.h"
 #include "platform/platform.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,40 +59,18 @@ bool host_path(const std::string& dos_name, std::string* path) {
     return true;
 }
 
-// The host directory of a drive's root, links resolved; empty for a drive that is not there.
-std::string drive_root(int drive) {
-    char entry[host_path_room];
-    std::string prefix = std::string("DOSHOST_DRIVE_") + static_cast<char>('A' + drive) + "=";
-    for (int i = 0; host_drive_setting(i, entry, sizeof entry); ++i) {
-        if (strncmp(entry, prefix.c_str(), prefix.size()) != 0) continue;
-        char resolved[PATH_MAX];
-        if (!realpath(entry + prefix.size(), resolved)) return std::string();
-        return resolved;
-    }
-    return std::string();
-}
-
-std::string host_directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string host_last_of(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-// Whether a host directory, every link in it resolved, lies inside the root of the drive.
-bool inside_drive(const std::string& directory, int drive, std::string* real_directory) {
-    std::string root = drive_root(drive);
-    char resolved[PATH_MAX];
-    if (root.empty() || !realpath(directory.c_str(), resolved)) return false;
-    std::string real = resolved;
-    bool inside = real == root || root == "/" ||
-                  (real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
-    if (inside) *real_directory = real;
-    return inside;
+// The directory that holds the entry of a DOS name, opened beneath its drive; -1 when the way
+// is not there or leaves the drive.
+int open_place(const std::string& dos_name, std::string* entry) {
+    char name[host_path_room];
+    int directory = -1;
+    if (host_open_place(dos_name.c_str(), &directory, name, sizeof name) != dos_ok) return -1;
+    *entry = name;
+    return directory;
 }
 
 // ---- Names with wildcards ----------------------------------------------------------------------
@@ -177,23 +155,41 @@ std::vector<std::string> parameters(const std::string& arguments) {
 
 // ---- COPY --------------------------------------------------------------------------------------
 
-// Writes the bytes of every source into the target (the host path of a name on the drive)
-// through a file beside it, flushed and renamed over the target. A target whose directory lies
-// outside the drive, through a link, is refused as DEL refuses it. Returns an empty text, or the
-// DOS message of the failure.
-std::string replace_atomically(const std::vector<std::string>& sources, const std::string& found,
-                               int drive) {
-    if (found == "/dev/null") return std::string(); // NUL swallows the copy
-    std::string directory;
-    if (!inside_drive(host_directory_of(found), drive, &directory)) return "Access denied";
-    std::string target = directory + "/" + host_last_of(found);
+// A file beside the target that nobody else has named, for writing.
+int create_temporary(int directory, std::string* name) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = ".dosbat-copy." + std::to_string(getpid()) + "." + std::to_string(counter++);
+        int fd = openat(directory, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Writes the bytes of every source into the target (a DOS name) through a file beside it,
+// flushed and renamed over the target, all beneath the drive. A target whose way leaves the
+// drive or passes a link is refused as DEL refuses it. Returns an empty text, or the DOS message
+// of the failure.
+std::string replace_atomically(const std::vector<std::string>& sources,
+                               const std::string& target_name) {
+    std::string found;
+    if (host_path(target_name, &found) && found == "/dev/null") return std::string(); // NUL
+    std::string entry;
+    int directory = open_place(target_name, &entry);
+    if (directory < 0) return "Access denied";
     struct stat old;
-    bool exists = lstat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return "Access denied";
-    if (exists && S_ISREG(old.st_mode) && !(old.st_mode & S_IWUSR)) return "Access denied";
-    std::string temporary = directory + "/.dosbat-copy.XXXXXX";
-    int out = mkstemp(temporary.data());
-    if (out < 0) return "File creation error";
+    bool exists = fstatat(directory, entry.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if ((exists && S_ISDIR(old.st_mode)) ||
+        (exists && S_ISREG(old.st_mode) && !(old.st_mode & S_IWUSR))) {
+        close(directory);
+        return "Access denied";
+    }
+    std::string temporary;
+    int out = create_temporary(directory, &temporary);
+    if (out < 0) {
+        close(directory);
+        return "File creation error";
+    }
     bool ok = true;
     std::string message;
     for (const std::string& source : sources) {
@@ -226,9 +222,12 @@ std::string replace_atomically(const std::vector<std::string>& sources, const st
         close(in);
         if (!ok) break;
     }
+    // The target keeps its permissions when it was ours; another user's file (or none) gives
+    // way to a new file of ours with the permissions a new file gets.
     mode_t mask = umask(0);
     umask(mask);
-    mode_t mode = exists && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : (0666 & ~mask);
+    bool kept = exists && S_ISREG(old.st_mode) && old.st_uid == geteuid();
+    mode_t mode = kept ? (old.st_mode & 0777) : (host_new_file_mode(0) & ~mask);
     if (ok && (fchmod(out, mode) != 0 || fsync(out) != 0)) {
         ok = false;
         message = errno == ENOSPC ? "Insufficient disk space" : "Write fault";
@@ -237,20 +236,17 @@ std::string replace_atomically(const std::vector<std::string>& sources, const st
         ok = false;
         message = "Write fault";
     }
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+    if (ok && renameat(directory, temporary.c_str(), directory, entry.c_str()) != 0) {
         ok = false;
         message = "Access denied";
     }
     if (!ok) {
-        unlink(temporary.c_str());
+        unlinkat(directory, temporary.c_str(), 0);
+        close(directory);
         return message;
     }
-    // The rename itself reaches the disk with the directory.
-    int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    fsync(directory); // the rename itself reaches the disk with the directory
+    close(directory);
     return std::string();
 }
 
@@ -298,15 +294,13 @@ std::vector<CopySource> copy_sources(const std::string& name, bool* wildcard) {
 
 // ---- DEL ---------------------------------------------------------------------------------------
 
-// Erases one entry found for a DOS name. Returns an empty text or the DOS message.
+// Erases one entry found for a DOS name, reached beneath its drive and never followed.
+// Returns an empty text or the DOS message.
 std::string erase_entry(const std::string& dos_name) {
     std::string path;
     if (!host_path(dos_name, &path) || path == "/dev/null") return "File not found";
-    std::string real_directory;
-    if (!inside_drive(host_directory_of(path), drive_of(dos_name), &real_directory))
-        return "File not found";
-    std::string entry = host_last_of(path);
-    int dir = open(real_directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    std::string entry;
+    int dir = open_place(dos_name, &entry);
     if (dir < 0) return "File not found";
     struct stat st;
     std::string message;
@@ -333,18 +327,18 @@ bool confirm_all() {
     return !answer.empty() && answer[0] == 'Y';
 }
 
-// Erases a regular file named as the host spells it, in a directory reached through no link:
-// the directory opened once, the file never followed. false, having changed nothing, when the
-// name is not of that kind (another spelling, no regular file, a link on the way or in the
-// name's place), which the full search then decides.
+// Erases the regular file a name without wildcards leads to, its directory opened beneath the
+// drive, the file never followed. false, having changed nothing, when the name leads to no
+// regular file (a directory, a link in its place, nothing), which the steps after decide.
 bool erase_exact_file(const std::string& name, std::string* message) {
-    char entry[host_path_room];
-    int dir = host_open_exact_directory(name.c_str(), entry, sizeof entry);
+    std::string entry;
+    int dir = open_place(name, &entry);
     if (dir < 0) return false;
     struct stat st;
-    bool regular = fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    bool regular =
+        fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
     // A read-only file stays, as DOS refuses to erase it.
-    if (regular && (!(st.st_mode & S_IWUSR) || unlinkat(dir, entry, 0) != 0))
+    if (regular && (!(st.st_mode & S_IWUSR) || unlinkat(dir, entry.c_str(), 0) != 0))
         *message = "Access denied";
     close(dir);
     return regular;
@@ -469,7 +463,7 @@ void copy_joined(const std::string& sum, const std::string& target_name) {
     if (!host_path(written, &target) || is_host_directory(target)) fail("Invalid directory");
     for (const std::string& name : shown)
         say(name);
-    std::string message = replace_atomically(paths, target, drive_of(written));
+    std::string message = replace_atomically(paths, written);
     if (!message.empty()) {
         say(message);
         report_copied(0);
@@ -516,7 +510,7 @@ void command_copy(const std::string& arguments) {
             if (wildcard) say(upper(source.dos_name));
             paths.push_back(source.path);
         }
-        std::string message = replace_atomically(paths, target, drive_of(target_name));
+        std::string message = replace_atomically(paths, target_name);
         if (!message.empty()) {
             say(message);
             report_copied(0);
@@ -539,8 +533,7 @@ void command_copy(const std::string& arguments) {
             say("File cannot be copied onto itself");
             continue;
         }
-        std::string message =
-            replace_atomically({source.path}, target, drive_of(join_dos(directory, name)));
+        std::string message = replace_atomically({source.path}, join_dos(directory, name));
         if (!message.empty()) {
             say(message);
             break;
@@ -607,24 +600,27 @@ void command_md(const std::string& arguments) {
     std::vector<std::string> words = parameters(arguments);
     if (words.empty()) fail("Required parameter missing");
     std::string name = unquote(words[0]);
-    std::string path, real_directory;
-    if (!host_path(name, &path) || !makeable_name(last_part(name)) ||
-        !inside_drive(host_directory_of(path), drive_of(name), &real_directory) ||
-        mkdir((real_directory + "/" + host_last_of(path)).c_str(), 0777) != 0)
+    std::string path, entry;
+    if (!host_path(name, &path) || !makeable_name(last_part(name)))
         fail("Unable to create directory");
+    int dir = open_place(name, &entry);
+    bool made = dir >= 0 && mkdirat(dir, entry.c_str(), 0777) == 0;
+    if (dir >= 0) close(dir);
+    if (!made) fail("Unable to create directory");
 }
 
 void command_rd(const std::string& arguments) {
     std::vector<std::string> words = parameters(arguments);
     if (words.empty()) fail("Required parameter missing");
     std::string name = unquote(words[0]);
-    std::string path, real_directory;
+    std::string path, entry;
     // The current directory of the current drive cannot go (same_file with ".").
-    if (!host_path(name, &path) || last_part(name).empty() || !is_host_directory(path) ||
-        same_file(path, ".") ||
-        !inside_drive(host_directory_of(path), drive_of(name), &real_directory) ||
-        rmdir((real_directory + "/" + host_last_of(path)).c_str()) != 0)
-        fail("Invalid path, not directory,\r\nor directory not empty");
+    int dir = -1;
+    bool removed = host_path(name, &path) && !last_part(name).empty() && is_host_directory(path) &&
+                   !same_file(path, ".") && (dir = open_place(name, &entry)) >= 0 &&
+                   unlinkat(dir, entry.c_str(), AT_REMOVEDIR) == 0;
+    if (dir >= 0) close(dir);
+    if (!removed) fail("Invalid path, not directory,\r\nor directory not empty");
 }
 
 void command_ren(const std::string& arguments) {
@@ -644,25 +640,26 @@ void command_ren(const std::string& arguments) {
     }
     if (names.empty()) fail("Duplicate file name or file not found");
     std::string directory = directory_part(source_name);
-    int drive = drive_of(source_name);
     bool failed = false;
     for (const std::string& name : names) {
         std::string target = has_wildcards(new_name) ? apply_wildcards(name, new_name) : new_name;
-        std::string from, to, real_directory;
-        if (!makeable_name(target) || !host_path(directory + name, &from) ||
-            !inside_drive(host_directory_of(from), drive, &real_directory)) {
+        std::string from, to, entry;
+        if (!makeable_name(target) || !host_path(directory + name, &from)) {
             failed = true;
             continue;
         }
         // A name that exists already (in any letter case) is another file, unless it is this one.
-        if (host_path(directory + target, &to) && access(to.c_str(), F_OK) == 0 &&
-            !same_file(from, to)) {
+        bool taken = host_path(directory + target, &to) && access(to.c_str(), F_OK) == 0;
+        if (taken && !same_file(from, to)) {
             failed = true;
             continue;
         }
-        if (rename((real_directory + "/" + host_last_of(from)).c_str(),
-                   (real_directory + "/" + target).c_str()) != 0)
+        // Both names in the directory opened beneath the drive; a name taken meanwhile stays.
+        int dir = open_place(directory + name, &entry);
+        unsigned flags = taken ? 0 : RENAME_NOREPLACE;
+        if (dir < 0 || renameat2(dir, entry.c_str(), dir, target.c_str(), flags) != 0)
             failed = true;
+        if (dir >= 0) close(dir);
     }
     if (failed) fail("Duplicate file name or file not found");
 }

@@ -74,6 +74,20 @@ bool still_current(const std::string& name) {
     return stat(open_batch.path.c_str(), &facts) == 0 && same_facts(facts, open_batch.seen);
 }
 
+// Whether an opened batch file may be run: as root, only one that is root's and that no one else
+// may write, as careful tools refuse such files, since another user's lines would run as root.
+// The file is asked through the handle that is read, so it is the file whose lines run.
+bool trusted_batch_file(uint16_t handle, const std::string& name) {
+    if (geteuid() != 0) return true;
+    struct stat st;
+    if (fstat(handle, &st) == 0 && st.st_uid == 0 && !(st.st_mode & (S_IWGRP | S_IWOTH)))
+        return true;
+    std::string text = "Batch file not run: another user owns it or may write it - " + name + "\n";
+    ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+    (void)ignored;
+    return false;
+}
+
 // A handle on the named batch file as it is now; false when it cannot be opened.
 bool batch_handle(const std::string& name, uint16_t* handle) {
     if (still_current(name)) {
@@ -86,6 +100,10 @@ bool batch_handle(const std::string& name, uint16_t* handle) {
     if (host_resolve_name(name.c_str(), path, sizeof path) != dos_ok ||
         dos_open_file(name.c_str(), access_read, &opened) != dos_ok)
         return false;
+    if (!trusted_batch_file(opened, name)) {
+        dos_close_file(opened);
+        return false;
+    }
     open_batch.open = true;
     open_batch.name = name;
     open_batch.path = path;

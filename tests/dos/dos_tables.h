@@ -66,7 +66,7 @@ enum DosCheck : uint8_t {
     check_keyboard,        // no key waits in a run without a keyboard
     check_speaker,         // the speaker bits of port 61h follow what was written
     check_mouse,           // the driver answers and keeps the position it was given
-    check_empty_write,     // writing no bytes leaves a file as it was (DOS would cut it)
+    check_empty_write,     // writing no bytes leaves a file as it was; the cut is its own call
     check_count
 };
 

@@ -570,9 +570,12 @@ void run_empty_write_check() {
     bool right = dos_open_file("CUT.TXT", access_both, &handle) == dos_ok &&
                  dos_seek_file(handle, seek_from_start, 2, &position) == dos_ok &&
                  dos_write_file(handle, "", 0, &done) == dos_ok && done == 0 &&
-                 dos_seek_file(handle, seek_from_end, 0, &size) == dos_ok && size == 6;
+                 dos_seek_file(handle, seek_from_end, 0, &size) == dos_ok && size == 6 &&
+                 dos_seek_file(handle, seek_from_start, 2, &position) == dos_ok &&
+                 dos_cut_file(handle) == dos_ok &&
+                 dos_seek_file(handle, seek_from_end, 0, &size) == dos_ok && size == 2;
     dos_close_file(handle);
-    check_true(table_dos, check_empty_write, right, "six bytes still");
+    check_true(table_dos, check_empty_write, right, "six bytes still, two after the cut");
 }
 
 // Runs SVCTAIL.COM once for every command tail the cases name.

@@ -8,6 +8,7 @@
 #include "services/screen/screen.h"
 #include "services/system/command.h"
 
+#include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
 #include <string>
@@ -55,11 +56,13 @@ class CommandRunner : public ScratchDirectory {
     std::vector<const char*> pointers_;
 };
 
+// The descriptors open below 256, where DOS handles live (the host keeps the files it created
+// last above them, to know them again by their inode).
 int open_descriptors() {
     int count = 0;
     if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d))
-            ++count;
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.' && atoi(e->d_name) < 256) ++count;
         closedir(d);
     }
     return count;

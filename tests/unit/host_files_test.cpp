@@ -315,7 +315,10 @@ TEST_F(HostFiles, HandlesReadWriteSeekAndTruncate) {
     EXPECT_EQ(std::string(buffer, done), "234");
     ASSERT_EQ(dos_seek_file(handle, seek_from_current, -1, &position), dos_ok);
     EXPECT_EQ(position, 4u);
-    ASSERT_EQ(dos_write_file(handle, "", 0, &done), dos_ok); // a write of nothing cuts the file
+    ASSERT_EQ(dos_write_file(handle, "", 0, &done), dos_ok); // a write of nothing changes nothing
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(get("SEEK.BIN"), "0123456789");
+    ASSERT_EQ(dos_cut_file(handle), dos_ok); // the cut is a call of its own
     dos_close_file(handle);
     EXPECT_EQ(get("SEEK.BIN"), "0123");
 
@@ -372,7 +375,7 @@ TEST_F(HostFiles, ReadingOnlyHandlesSeeTheFileAsItStands) {
     ASSERT_EQ(dos_seek_file(reader, seek_from_start, 1, &position), dos_ok);
     ASSERT_EQ(dos_read_file(reader, buffer.data(), 4, &done), dos_ok);
     EXPECT_EQ(std::string(buffer.data(), done), "YZde");
-    ASSERT_EQ(dos_write_file(writer, "", 0, &done), dos_ok); // cut after "XYZ"
+    ASSERT_EQ(dos_cut_file(writer), dos_ok); // cut after "XYZ"
     ASSERT_EQ(dos_read_file(reader, buffer.data(), 5, &done), dos_ok);
     EXPECT_EQ(done, 0);
     dos_close_file(writer);
@@ -503,10 +506,10 @@ TEST_F(HostFiles, RoomReservedAheadIsGivenBackAtCloseAndBeforeAProgramStarts) {
     EXPECT_EQ(dos_close_file(handle), dos_ok);
     EXPECT_EQ(get("ROOM.TXT"), "0123456789abc");
     EXPECT_LE(blocks_beyond_size(path("ROOM.TXT")), 0);
-    // A write of nothing still cuts the file where the pointer stands, held bytes and all.
+    // A cut still cuts the file where the pointer stands, held bytes and all.
     ASSERT_EQ(dos_open_file("ROOM.TXT", access_write, &handle), dos_ok);
     ASSERT_EQ(dos_write_file(handle, "ABCDE", 5, &done), dos_ok);
-    ASSERT_EQ(dos_write_file(handle, "", 0, &done), dos_ok);
+    ASSERT_EQ(dos_cut_file(handle), dos_ok);
     EXPECT_EQ(dos_close_file(handle), dos_ok);
     EXPECT_EQ(get("ROOM.TXT"), "ABCDE");
     EXPECT_LE(blocks_beyond_size(path("ROOM.TXT")), 0);
