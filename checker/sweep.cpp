@@ -153,6 +153,15 @@ int16_t show_commands(const char* start) {
             return 0;
         }
         StringValue line = {};
+        batch_file_name(line, drive);
+        if (!place_private(line)) {
+            say("<RED>  another user could change or replace the batch file in its directory");
+            end_line();
+            say("<RED>  before it runs, so it would not be run;");
+            end_line();
+            say_stop();
+            return 0;
+        }
         erase_command(line, drive);
         say("  ");
         say_text(line);

@@ -270,6 +270,9 @@ int lock_directory_of(const char* name);
 // may be run. On Linux the file services never hand out another user's file for writing. DOS has
 // one user: always 1.
 int created_file_private(const char* name);
+// 1 when a file made under name could be such a file: the directories it would lie in are ones no
+// other user can change, as above. DOS: always 1.
+int place_private(const char* name);
 
 // ---- The program ------------------------------------------------------------------------------
 

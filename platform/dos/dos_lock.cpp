@@ -9,3 +9,7 @@ int lock_directory_of(const char*) {
 int created_file_private(const char*) {
     return 1;
 }
+
+int place_private(const char*) {
+    return 1;
+}

@@ -981,18 +981,12 @@ uint16_t dos_check_create(const char* name) {
     if (r.error) return r.error;
     if (r.device) return dos_ok;
     if (r.name.empty()) return dos_path_not_found;
-    if (!r.exists) {
-        if (!valid_new_name(r.name)) return dos_path_not_found;
-        return faccessat(AT_FDCWD, r.dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? dos_ok
-                                                                                : dos_access_denied;
-    }
-    // What the create would refuse: a directory, a link, anything but a regular file, and a
-    // file that cannot be written (read-only, immutable, or another user's).
-    struct stat st;
-    std::string path = r.path();
-    if (lstat(path.c_str(), &st) != 0) return error_of(errno);
-    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return dos_access_denied;
-    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? dos_ok : dos_access_denied;
+    if (!r.exists && !valid_new_name(r.name)) return dos_path_not_found;
+    // The way the create itself would take: beneath the drive, through no link.
+    HostWay way;
+    uint16_t error = find_way(name, &way);
+    if (error) return error;
+    return check_create_beneath(way);
 }
 
 uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {

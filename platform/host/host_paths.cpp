@@ -189,6 +189,26 @@ uint16_t way_error(int error) {
     }
 }
 
+uint16_t check_create_beneath(const HostWay& way) {
+    int directory = way_directory(way);
+    if (directory < 0) return errno == ENOENT ? dos_path_not_found : way_error(errno);
+    struct stat st, dir;
+    uint16_t error = dos_ok;
+    if (fstatat(directory, way.entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            error = way_error(errno);
+        else if (faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0)
+            error = dos_access_denied;
+    } else if (fstat(directory, &dir) != 0 || !S_ISREG(st.st_mode) || st.st_dev != dir.st_dev ||
+               !(st.st_mode & S_IWUSR) ||
+               faccessat(directory, way.entry.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) !=
+                   0) {
+        error = dos_access_denied; // a link, a directory, a mount or a file that may not be written
+    }
+    end_way_directory(way, directory);
+    return error;
+}
+
 uint16_t create_beneath(const HostWay& way, bool read_only, int* fd) {
     int directory = way_directory(way);
     if (directory < 0) return errno == ENOENT ? dos_path_not_found : way_error(errno);
@@ -288,6 +308,16 @@ uint16_t host_open_place(const char* dos_name, int* directory, char* entry, uint
     if (*directory < 0) return errno == ENOENT ? dos_path_not_found : way_error(errno);
     memcpy(entry, way.entry.c_str(), way.entry.size() + 1);
     return dos_ok;
+}
+
+int place_private(const char* name) {
+    HostWay way;
+    if (find_way(name, &way) != dos_ok || way.device || way.entry.empty()) return 0;
+    int directory = open_way_directory(way);
+    if (directory < 0) return 0;
+    bool kept = directories_private(directory);
+    close(directory);
+    return kept;
 }
 
 int created_file_private(const char* name) {

@@ -28,6 +28,9 @@ uint16_t way_error(int error);
 // one replaced meanwhile is replaced by a new file. A read-only file, a directory, a link or
 // anything but a regular file stays: access denied. *fd receives a read-write descriptor.
 uint16_t create_beneath(const HostWay& way, bool read_only, int* fd);
+// What create_beneath would answer for the way, creating and changing nothing: dos_ok where it
+// would make or empty a file there, else the error it would give.
+uint16_t check_create_beneath(const HostWay& way);
 // Opens the existing regular file of a way for writing (flags O_WRONLY or O_RDWR): never
 // through a link, never a read-only file nor one that has other names.
 uint16_t open_for_writing_beneath(const HostWay& way, int flags, int* fd);
