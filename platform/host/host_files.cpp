@@ -931,6 +931,11 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
     }
     hand_over_all();
     Resolved r = resolve(name);
+    // A new name ends at a blank, as DOS reads it: "OUT3.TXT extra" creates OUT3.TXT.
+    std::string written = name;
+    size_t blank = written.find(' ', written.find_last_of("\\/:") + 1);
+    if (r.error == dos_ok && !r.exists && blank != std::string::npos && blank > 0)
+        r = resolve(written.substr(0, blank).c_str());
     if (r.error) return r.error;
     if (r.device) return take_handle(host_open_device(r.device, O_WRONLY), handle);
     if (r.name.empty()) return dos_path_not_found;
