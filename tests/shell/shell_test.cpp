@@ -886,6 +886,20 @@ TEST_F(ShellRun, PrinterThatIsNotThereFailsAsOnDos) {
     EXPECT_EQ(get("lpt1.lst"), absent);
 }
 
+// The directories a program reports back when it ends are looked up anew beneath their drives:
+// one that leads out of a drive, or is not there, changes nothing; a drive not there neither. The
+// current drive it leaves is taken.
+TEST_F(ShellRun, ReportedDirectoriesStayInsideTheirDrives) {
+    fs::path script = root_ / "bin" / "reporter";
+    std::ofstream(script) << "#!/bin/sh\nprintf 'C=..\\\\..\\n' >&$DOSHOST_REPORT\n"
+                             "printf 'D=/etc\\nC=NOWHERE\\nQ=\\n*=D\\n' >&$DOSHOST_REPORT\n";
+    fs::permissions(script, fs::perms::owner_all);
+    put("sub/keep", "");
+    put("T.BAT", crlf("@echo off\ncd sub\nreporter\ncd\ncd c:\n"));
+    ProgramRun result = run({"T.BAT"});
+    EXPECT_EQ(result.output, crlf("D:\\\nC:\\SUB\n"));
+}
+
 // DATE shows the day and asks for a new one; an empty answer keeps it.
 TEST_F(ShellRun, DateShowsTheDay) {
     ProgramRun result = run({"/C", "date"}, "\n");
