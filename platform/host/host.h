@@ -6,6 +6,9 @@
 
 // Sets up the stand-in machine from the process: command tail, own path, environment, settings.
 void host_start(int argc, char** argv);
+// Takes the current directories of the other drives and the pipe for the state at the end that
+// a program of ours started this one with (DOSHOST_DIRECTORY_<letter>, DOSHOST_REPORT).
+void host_take_directories();
 // Replaces the command tail (the words after the program name, joined by single spaces as given).
 void host_set_command_tail(const char* text);
 // Replaces the top-level environment with a block of NAME=value entries (tests).
@@ -96,6 +99,21 @@ void host_fail_reads_from(uint32_t offset);
 void host_fail_writes_after(uint32_t bytes);
 // Ends every injected file fault: creates and opens succeed, the disk has its real room.
 void host_clear_file_faults();
+
+// ---- Devices (host_devices.cpp) ------------------------------------------------------------
+
+// Keeps the standard input and output the program started with: CON where there is no terminal.
+void host_keep_console();
+// The device a DOS name's last part names (CON, NUL, PRN, AUX, LPT1-LPT3, COM1-COM4, CLOCK$, in
+// any case, with an extension or a colon behind or not); 0 for a file name.
+int host_device_named(const char* last_part);
+// The name DOS shows for a device ("CON"); "" for 0.
+const char* host_device_name(int device);
+// The host device behind a DOS device ("/dev/null" for NUL, "/dev/tty" for CON).
+const char* host_device_path(int device);
+// Opens a device with open()'s access flags: a host descriptor, or -1 with errno set (EIO for a
+// printer or port the machine does not have).
+int host_open_device(int device, int flags);
 
 // ---- Writes held back, as DOS's disk buffers hold them ----------------------------------------
 

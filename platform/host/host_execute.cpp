@@ -11,12 +11,19 @@
 // program expects, and exactly as written in the setting DOSHOST_TAIL, which host_start of our own
 // programs takes instead of joining the arguments (so runs of blanks survive). host_start uses it
 // only when its words are the arguments it was started with, and removes it from the environment.
+//
+// On DOS the current directory of every drive, and the current drive, belong to the system: a
+// program sees them as its parent left them, and what it changes stays when it ends. Here a
+// program of ours gets them in the settings DOSHOST_DIRECTORY_<letter> (the current drive's
+// directory is the host's working directory it starts in) and, when it ends, writes them back
+// into a pipe named by DOSHOST_REPORT, which the parent reads and takes over.
 #include "platform/host/host.h"
 #include "platform/host/host_console.h"
 #include "platform/platform.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <cstring>
 #include <string>
@@ -31,6 +38,11 @@ namespace {
 constexpr uint16_t dos_invalid_format = 11;
 constexpr uint16_t host_path_room = 4096;
 constexpr char tail_setting[] = "DOSHOST_TAIL=";
+constexpr char directory_setting[] = "DOSHOST_DIRECTORY_";
+constexpr char report_setting[] = "DOSHOST_REPORT=";
+constexpr int drive_letters = 26;
+
+int report_fd = -1; // the pipe to the parent for the drives' state at the end, or -1
 
 bool is_executable_file(const char* path) {
     struct stat st;
@@ -41,18 +53,81 @@ bool is_executable_file(const char* path) {
 bool replaced_setting(const char* entry) {
     return strncasecmp(entry, "DOSHOST_DRIVE_", 14) == 0 ||
            strncasecmp(entry, "DOSHOST_START_DRIVE=", 20) == 0 ||
-           strncasecmp(entry, tail_setting, sizeof tail_setting - 1) == 0;
+           strncasecmp(entry, tail_setting, sizeof tail_setting - 1) == 0 ||
+           strncasecmp(entry, directory_setting, sizeof directory_setting - 1) == 0 ||
+           strncasecmp(entry, report_setting, sizeof report_setting - 1) == 0;
 }
 
-std::vector<std::string> child_environment(const char* environment, const std::string& tail) {
+std::vector<std::string> child_environment(const char* environment, const std::string& tail,
+                                           int report) {
     std::vector<std::string> entries;
     for (const char* entry = environment; entry && *entry; entry += strlen(entry) + 1)
         if (!replaced_setting(entry)) entries.emplace_back(entry);
     char setting[host_path_room];
     for (int i = 0; host_drive_setting(i, setting, sizeof setting); ++i)
         entries.emplace_back(setting);
+    for (int drive = 0; drive < drive_letters; ++drive) {
+        char directory[80];
+        if (dos_current_directory(static_cast<uint8_t>(drive + 1), directory) != dos_ok ||
+            !*directory)
+            continue;
+        entries.push_back(std::string(directory_setting) + static_cast<char>('A' + drive) + "=" +
+                          directory);
+    }
+    if (report >= 0) entries.push_back(report_setting + std::to_string(report));
     entries.push_back(tail_setting + tail);
     return entries;
+}
+
+// The state a program leaves: a line "<letter>=<directory>" for every drive, then "*=<letter>"
+// for the current one.
+std::string drive_state() {
+    std::string text;
+    for (int drive = 0; drive < drive_letters; ++drive) {
+        char directory[80];
+        if (dos_current_directory(static_cast<uint8_t>(drive + 1), directory) != dos_ok) continue;
+        text += static_cast<char>('A' + drive);
+        text += std::string("=") + directory + "\n";
+    }
+    text += std::string("*=") + static_cast<char>('A' + dos_current_drive()) + "\n";
+    return text;
+}
+
+void report_drive_state() {
+    if (report_fd < 0) return;
+    std::string text = drive_state();
+    ssize_t ignored = write(report_fd, text.data(), text.size()); // one write: it fits the pipe
+    (void)ignored;
+    close(report_fd);
+    report_fd = -1;
+}
+
+// Takes over the drives' state a program of ours wrote when it ended; a program that wrote
+// nothing (a foreign one, or one that was killed) leaves ours as it was. Every directory is
+// looked up anew beneath its drive, so nothing the program wrote leads elsewhere.
+void take_drive_state(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536)
+        text.append(buffer, static_cast<size_t>(n));
+    int current = -1;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) break; // a line cut short counts for nothing
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.size() < 2 || line[1] != '=') continue;
+        std::string value = line.substr(2);
+        if (line[0] == '*') {
+            if (value.size() == 1 && value[0] >= 'A' && value[0] <= 'Z') current = value[0] - 'A';
+            continue;
+        }
+        if (line[0] < 'A' || line[0] > 'Z' || value.find("..") != std::string::npos) continue;
+        host_set_directory((std::string(1, line[0]) + ":\\" + value).c_str());
+    }
+    if (current >= 0) dos_select_drive(static_cast<uint8_t>(current));
 }
 
 std::vector<std::string> tail_words(const std::string& tail) {
@@ -86,6 +161,32 @@ uint16_t error_of_exec(int error) {
 
 } // namespace
 
+void host_take_directories() {
+    int current = dos_current_drive();
+    for (int drive = 0; drive < drive_letters; ++drive) {
+        std::string name = std::string(directory_setting) + static_cast<char>('A' + drive);
+        const char* value = getenv(name.c_str());
+        // The current drive's directory is the working directory the program started in.
+        if (value && drive != current && !strstr(value, ".."))
+            host_set_directory(
+                (std::string(1, static_cast<char>('A' + drive)) + ":\\" + value).c_str());
+        unsetenv(name.c_str());
+    }
+    const char* report = getenv("DOSHOST_REPORT");
+    if (report) {
+        char* end = nullptr;
+        long fd = strtol(report, &end, 10);
+        struct stat st;
+        if (end != report && *end == 0 && fd > 2 && fd < 1024 &&
+            fstat(static_cast<int>(fd), &st) == 0 && S_ISFIFO(st.st_mode)) {
+            report_fd = static_cast<int>(fd);
+            fcntl(report_fd, F_SETFD, FD_CLOEXEC); // for this program only, not for its own
+            atexit(report_drive_state);
+        }
+        unsetenv("DOSHOST_REPORT");
+    }
+}
+
 uint16_t dos_execute(const char* program, const char* environment, const uint8_t* command_tail,
                      uint8_t* exit_code) {
     // The program may read what this one wrote, and needs the room held ahead for its own.
@@ -99,7 +200,11 @@ uint16_t dos_execute(const char* program, const char* environment, const uint8_t
     }
     std::string tail(reinterpret_cast<const char*>(command_tail + 1), command_tail[0]);
     std::vector<std::string> words = tail_words(tail);
-    std::vector<std::string> entries = child_environment(environment, tail);
+    // The pipe for the drives' state the program leaves; read once it has ended, never waited on
+    // (a program it started may still hold it).
+    int state[2] = {-1, -1};
+    if (pipe2(state, O_CLOEXEC | O_NONBLOCK) != 0) state[0] = state[1] = -1;
+    std::vector<std::string> entries = child_environment(environment, tail, state[1]);
     std::vector<char*> argv{path};
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -128,7 +233,8 @@ uint16_t dos_execute(const char* program, const char* environment, const uint8_t
         // Our open files are no business of the child's: only standard input, output and
         // error are handed on.
         for (int fd = 3; fd < 256; ++fd)
-            if (fd != report[1]) close(fd);
+            if (fd != report[1] && fd != state[1]) close(fd);
+        if (state[1] >= 0) fcntl(state[1], F_SETFD, 0);
         execve(path, argv.data(), envp.data());
         int failure = errno;
         ssize_t ignored = write(report[1], &failure, sizeof failure);
@@ -136,6 +242,7 @@ uint16_t dos_execute(const char* program, const char* environment, const uint8_t
         _exit(127);
     }
     close(report[1]);
+    if (state[1] >= 0) close(state[1]);
     uint16_t result = dos_ok;
     if (pid < 0) {
         result = dos_not_enough_memory;
@@ -157,6 +264,10 @@ uint16_t dos_execute(const char* program, const char* environment, const uint8_t
         }
     }
     close(report[0]);
+    if (state[0] >= 0) {
+        if (result == dos_ok) take_drive_state(state[0]);
+        close(state[0]);
+    }
     host_console_resume();
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);

@@ -238,24 +238,19 @@ std::string upper(std::string text) {
     return text;
 }
 
-// The null device answers to NUL, NUL:, and NUL with any extension, in any directory.
-bool names_null_device(std::string name) {
-    if (!name.empty() && name.back() == ':') name.pop_back();
-    size_t dot = name.find('.');
-    return upper(name.substr(0, dot)) == "NUL";
-}
-
 // Where a DOS name leads on the host.
 struct Resolved {
     uint16_t error;   // DOS error code; the rest is valid only when 0
     std::string dir;  // existing host directory that holds the entry
     std::string name; // the entry's host name (as found, or as written); empty: the directory
     bool exists;      // the entry exists (a directory or anything else)
-    bool device;      // the name is the null device
+    int device;       // the device the name is (host_device_named), 0 for a file
     int drive;        // the drive the name lies on
     bool root;        // dir is the drive's root
 
-    std::string path() const { return device ? "/dev/null" : name.empty() ? dir : join(dir, name); }
+    std::string path() const {
+        return device ? host_device_path(device) : name.empty() ? dir : join(dir, name);
+    }
 };
 
 bool absolute_name(const char* name) {
@@ -271,7 +266,7 @@ bool plain_directories(const std::vector<std::string>& tokens) {
 
 Resolved resolve(const char* dos_name) {
     load_drives();
-    Resolved r{dos_path_not_found, std::string(), std::string(), false, false, current_drive, true};
+    Resolved r{dos_path_not_found, std::string(), std::string(), false, 0, current_drive, true};
     const char* p = dos_name;
     if (drive_of_letter(p[0]) >= 0 && p[1] == ':') {
         r.drive = drive_of_letter(p[0]);
@@ -339,8 +334,9 @@ Resolved resolve(const char* dos_name) {
         r.exists = true;
         return r;
     }
-    if (names_null_device(last)) {
-        r.device = true;
+    // A device's name stands for the device in every directory, whatever its extension.
+    if (int device = host_device_named(last.c_str())) {
+        r.device = device;
         r.exists = true;
         r.name = last;
         return r;
@@ -951,6 +947,23 @@ void host_clear_file_faults() {
 
 // ---- Files and handles -------------------------------------------------------------------------
 
+namespace {
+
+// The name a create makes, resolved into r: a new name ends at a blank, as DOS reads it
+// ("OUT3.TXT extra" creates OUT3.TXT).
+std::string name_to_create(const char* name, Resolved* r) {
+    *r = resolve(name);
+    std::string written = name;
+    size_t blank = written.find(' ', written.find_last_of("\\/:") + 1);
+    if (r->error == dos_ok && !r->exists && blank != std::string::npos && blank > 0) {
+        written.resize(blank);
+        *r = resolve(written.c_str());
+    }
+    return written;
+}
+
+} // namespace
+
 uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle) {
     if (fail_create) {
         uint16_t error = fail_create;
@@ -958,15 +971,16 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
         return error;
     }
     hand_over_all();
-    Resolved r = resolve(name);
+    Resolved r;
+    std::string written = name_to_create(name, &r);
     if (r.error) return r.error;
-    if (r.device) return take_handle(open("/dev/null", O_RDWR), handle);
+    if (r.device) return take_handle(host_open_device(r.device, O_WRONLY), handle);
     if (r.name.empty()) return dos_path_not_found;
     if (!r.exists && !valid_new_name(r.name)) return dos_path_not_found;
     // DOS has no links: a file created (or emptied) is the entry itself, beneath the drive, never
     // what a link on the way or in its place points to, which may lie outside the drive.
     HostWay way;
-    uint16_t error = find_way(name, &way);
+    uint16_t error = find_way(written.c_str(), &way);
     if (error) return error;
     int fd = -1;
     error = create_beneath(way, attributes & attribute_read_only, &fd);
@@ -977,14 +991,15 @@ uint16_t dos_create_file(const char* name, uint8_t attributes, uint16_t* handle)
 }
 
 uint16_t dos_check_create(const char* name) {
-    Resolved r = resolve(name);
+    Resolved r;
+    std::string written = name_to_create(name, &r);
     if (r.error) return r.error;
     if (r.device) return dos_ok;
     if (r.name.empty()) return dos_path_not_found;
     if (!r.exists && !valid_new_name(r.name)) return dos_path_not_found;
     // The way the create itself would take: beneath the drive, through no link.
     HostWay way;
-    uint16_t error = find_way(name, &way);
+    uint16_t error = find_way(written.c_str(), &way);
     if (error) return error;
     return check_create_beneath(way);
 }
@@ -1012,7 +1027,7 @@ uint16_t dos_open_file(const char* name, uint8_t access, uint16_t* handle) {
     hand_over_all();
     Resolved r = resolve(name);
     if (r.error) return r.error;
-    if (r.device) return take_handle(open("/dev/null", flags), handle);
+    if (r.device) return take_handle(host_open_device(r.device, flags), handle);
     if (r.name.empty()) return dos_access_denied; // the name ends in a directory
     if (!r.exists) return dos_file_not_found;
     std::string path = r.path();
@@ -1155,7 +1170,7 @@ uint16_t dos_find_first(const char* pattern, uint8_t attributes, DosFoundFile* f
     DosFoundFile entry;
     if (r.device) {
         entry = DosFoundFile{attribute_normal, 0, {}};
-        strcpy(entry.name, "NUL");
+        strcpy(entry.name, host_device_name(r.device));
         search_results.push_back(entry);
     } else if (!has_wildcards(r.name)) {
         std::string program;
@@ -1313,7 +1328,7 @@ int host_open_exact_directory(const char* dos_name, char* entry, uint16_t room) 
         if (!token.empty() && token != ".") way = join(way, token);
         token.clear();
     }
-    if (token.empty() || token == "." || token == ".." || names_null_device(token) ||
+    if (token.empty() || token == "." || token == ".." || host_device_named(token.c_str()) ||
         has_wildcards(token) || token.size() + 1 > room)
         return -1;
     open_how how{};

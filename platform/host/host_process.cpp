@@ -115,6 +115,7 @@ uint32_t host_memory_in_use() {
 void host_start(int argc, char** argv) {
     program_path = own_executable();
     if (program_path.empty() && argc > 0) program_path = argv[0];
+    host_keep_console();
     // The tail as DOS keeps it: a space, the words separated by spaces, at most 126 characters.
     std::string tail;
     for (int i = 1; i < argc; ++i) {
@@ -127,6 +128,7 @@ void host_start(int argc, char** argv) {
     const char* exact = getenv("DOSHOST_TAIL");
     if (exact && joined_words(exact) == joined_words(tail.c_str())) tail = exact;
     unsetenv("DOSHOST_TAIL");
+    host_take_directories();
     host_set_command_tail(tail.c_str());
     build_environment(environ, true);
     if (const char* limit = getenv("DOSHOST_MEMORY")) {

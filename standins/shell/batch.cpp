@@ -9,6 +9,10 @@
 
 namespace {
 
+// How many batch files may run inside one another through CALL: DOS keeps a record in its memory
+// for each, and a file that calls itself without end meets the end of that memory.
+constexpr size_t call_depth_limit = 250;
+
 // The full DOS name of a file (drive, directory from the root), so that a batch file is still
 // found after a CD or a drive change inside it.
 std::string full_name(const std::string& name) {
@@ -59,6 +63,30 @@ void run_batch_line(const std::string& raw) {
     if (text.empty()) return;
     if (shell.echo_on && !quiet) put_text("\r\n" + prompt_text() + text + "\r\n");
     run_line(text);
+}
+
+// The words of a batch file's parameters as DOS splits them: at blanks, tabs, commas, semicolons
+// and equals signs. A quote is a character like any other ("six seven" gives "six and seven").
+std::vector<std::string> parameter_words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            continue;
+        }
+        word += c;
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// The batch file running ends: the echo state is the one from before it started, as DOS keeps
+// it in the record of each batch file.
+void end_batch() {
+    shell.echo_on = shell.batches.back().echo_before;
+    shell.batches.pop_back();
 }
 
 // Replaces every "%V" of the FOR variable in a command by a value.
@@ -117,7 +145,7 @@ void command_goto(const std::string& arguments) {
     label = label.substr(0, label.find_first_of(" \t+=,;"));
     uint32_t offset;
     if (label.empty() || !find_label(shell.batches.back(), label, &offset)) {
-        shell.batches.pop_back(); // the batch file ends where its label is missing
+        end_batch(); // the batch file ends where its label is missing
         ++shell.jumps;
         fail("Label not found");
     }
@@ -197,17 +225,20 @@ void command_shift(const std::string&) {
 
 void start_batch(const std::string& dos_name, const std::string& written_name,
                  const std::string& arguments, bool call) {
+    if (call && shell.batches.size() >= call_depth_limit) fail("Insufficient memory");
     BatchFile batch;
     batch.name = full_name(dos_name);
     batch.words.push_back(written_name);
-    for (const std::string& word : split_words(arguments))
+    for (const std::string& word : parameter_words(arguments))
         batch.words.push_back(word);
+    batch.echo_before = shell.echo_on;
     if (call || shell.batches.empty()) {
         size_t depth = shell.batches.size();
         shell.batches.push_back(batch);
         if (call) run_batches(depth);
         return;
     }
+    batch.echo_before = shell.batches.back().echo_before; // it takes the place of the other
     shell.batches.back() = batch;
     ++shell.jumps;
 }
@@ -222,7 +253,9 @@ void ask_to_terminate() {
         if (c == 0) c = 'Y'; // no one there to answer
         if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
             say(std::string(1, c));
-            if (c == 'y' || c == 'Y') shell.batches.clear();
+            if (c == 'y' || c == 'Y')
+                while (!shell.batches.empty())
+                    end_batch();
             return;
         }
     }
@@ -230,7 +263,6 @@ void ask_to_terminate() {
 
 void run_batches(size_t depth) {
     bool was_in_for = shell.in_for;
-    bool any = shell.batches.size() > depth;
     shell.in_for = false; // a batch file CALLed from a FOR may have a FOR of its own
     while (!shell.leave && shell.batches.size() > depth) {
         if (break_pressed) {
@@ -238,13 +270,14 @@ void run_batches(size_t depth) {
             continue;
         }
         std::string line;
-        if (!read_batch_line(shell.batches.back(), &line)) {
-            shell.batches.pop_back();
+        bool missing = false;
+        if (!read_batch_line(shell.batches.back(), &line, &missing)) {
+            if (missing) say("Batch file missing");
+            end_batch();
             continue;
         }
         run_batch_line(line);
     }
     shell.in_for = was_in_for;
     if (shell.batches.empty()) close_batch_file();
-    if (any && shell.batches.empty()) shell.echo_on = true; // back at the prompt, as DOS does
 }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,6 +269,86 @@ struct CopySource {
     std::string path;
 };
 
+// Whether the last part of a DOS name is a device (CON, PRN, NUL, ...), in any directory.
+int device_of(const std::string& dos_name) {
+    return host_device_named(last_part(dos_name).c_str());
+}
+
+// The bytes a device gives, read once up to its end or a Ctrl-Z (the end of what is typed at
+// CON), held in a file of memory whose host path is set; false when the device is not there.
+// A line typed at a terminal ends in CR LF, as DOS's console gives it.
+bool device_source(int device, std::string* path) {
+    static int held = -1; // the bytes of the last device read, kept until the next one
+    int in = host_open_device(device, O_RDONLY);
+    if (in < 0) return false;
+    bool terminal = isatty(in);
+    std::string bytes;
+    char c;
+    for (;;) {
+        ssize_t n = read(in, &c, 1);
+        if (n < 0 && errno == EINTR && !break_pressed) continue;
+        if (n <= 0 || c == 0x1A) break;
+        if (c == '\n' && terminal && (bytes.empty() || bytes.back() != '\r')) bytes += '\r';
+        bytes += c;
+    }
+    close(in);
+    if (held >= 0) close(held);
+    held = memfd_create("dosbat-device", MFD_CLOEXEC);
+    if (held < 0) return false;
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t w = write(held, bytes.data() + done, bytes.size() - done);
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
+    }
+    *path = "/proc/self/fd/" + std::to_string(held);
+    return true;
+}
+
+// Writes the sources to a device as they are (CON shows them, NUL swallows them). Returns an
+// empty text or the DOS message.
+std::string copy_to_device(const std::vector<std::string>& sources, int device) {
+    std::string fault = std::string("Write fault error writing device ") + host_device_name(device);
+    int out = host_open_device(device, O_WRONLY);
+    if (out < 0) return fault;
+    std::string message;
+    for (const std::string& source : sources) {
+        int in = open(source.c_str(), O_RDONLY);
+        if (in < 0) {
+            message = "File not found";
+            break;
+        }
+        char buffer[65536];
+        ssize_t n;
+        while (message.empty() && (n = read(in, buffer, sizeof buffer)) != 0) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                message = "Read fault";
+                break;
+            }
+            for (ssize_t done = 0; done < n;) {
+                ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    message = fault;
+                    break;
+                }
+                done += w;
+            }
+        }
+        close(in);
+        if (!message.empty()) break;
+    }
+    close(out);
+    return message;
+}
+
+// Puts the sources into the target: a device takes them as they come, a file is replaced
+// atomically. Returns an empty text or the DOS message.
+std::string copy_into(const std::vector<std::string>& sources, const std::string& target_name) {
+    if (int device = device_of(target_name)) return copy_to_device(sources, device);
+    return replace_atomically(sources, target_name);
+}
+
 // The files a source name stands for: the matches of a wildcard, the files of a directory, the
 // file itself.
 std::vector<CopySource> copy_sources(const std::string& name, bool* wildcard) {
@@ -278,6 +359,11 @@ std::vector<CopySource> copy_sources(const std::string& name, bool* wildcard) {
     if (!*wildcard) {
         std::string path;
         struct stat st;
+        int device = device_of(name);
+        if (device && host_path(name, &path) && path != "/dev/null") {
+            if (device_source(device, &path)) sources.push_back({name, path});
+            return sources;
+        }
         if (host_path(name, &path) &&
             (path == "/dev/null" || (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))))
             sources.push_back({name, path});
@@ -298,7 +384,8 @@ std::vector<CopySource> copy_sources(const std::string& name, bool* wildcard) {
 // Returns an empty text or the DOS message.
 std::string erase_entry(const std::string& dos_name) {
     std::string path;
-    if (!host_path(dos_name, &path) || path == "/dev/null") return "File not found";
+    if (device_of(dos_name) || !host_path(dos_name, &path) || path == "/dev/null")
+        return "File not found";
     std::string entry;
     int dir = open_place(dos_name, &entry);
     if (dir < 0) return "File not found";
@@ -419,11 +506,37 @@ std::vector<std::string> find_names(const std::string& pattern) {
     return names;
 }
 
+// The names of a COPY without its switches, which stand apart or right after a name ("A.TXT/B",
+// as DOS reads a "/"). /A, /B, /V, /Y and /-Y are DOS's and change nothing here (the bytes are
+// copied as they are, and the target replaced without asking); another ends the command.
+std::vector<std::string> copy_parameters(const std::string& arguments) {
+    std::vector<std::string> names;
+    for (const std::string& word : split_words(arguments)) {
+        std::string name;
+        bool quoted = false;
+        size_t at = 0;
+        for (; at < word.size() && (quoted || word[at] != '/'); ++at) {
+            if (word[at] == '"') quoted = !quoted;
+            name += word[at];
+        }
+        if (!name.empty()) names.push_back(name);
+        while (at < word.size()) {
+            size_t next = word.find('/', at + 1);
+            std::string option = upper(word.substr(at, next - at));
+            if (option != "/A" && option != "/B" && option != "/V" && option != "/Y" &&
+                option != "/-Y")
+                fail("Invalid switch - " + option);
+            at = next == std::string::npos ? word.size() : next;
+        }
+    }
+    return names;
+}
+
 // The words of a COPY with the sources joined by "+" put together into one ("A + B" is "A+B").
 std::vector<std::string> copy_words(const std::string& arguments) {
     std::vector<std::string> words;
     bool join = false;
-    for (const std::string& word : parameters(arguments)) {
+    for (const std::string& word : copy_parameters(arguments)) {
         if (!words.empty() && (join || word[0] == '+'))
             words.back() += word;
         else
@@ -463,7 +576,7 @@ void copy_joined(const std::string& sum, const std::string& target_name) {
     if (!host_path(written, &target) || is_host_directory(target)) fail("Invalid directory");
     for (const std::string& name : shown)
         say(name);
-    std::string message = replace_atomically(paths, written);
+    std::string message = copy_into(paths, written);
     if (!message.empty()) {
         say(message);
         report_copied(0);
@@ -510,7 +623,7 @@ void command_copy(const std::string& arguments) {
             if (wildcard) say(upper(source.dos_name));
             paths.push_back(source.path);
         }
-        std::string message = replace_atomically(paths, target_name);
+        std::string message = copy_into(paths, target_name);
         if (!message.empty()) {
             say(message);
             report_copied(0);
@@ -533,7 +646,7 @@ void command_copy(const std::string& arguments) {
             say("File cannot be copied onto itself");
             continue;
         }
-        std::string message = replace_atomically({source.path}, join_dos(directory, name));
+        std::string message = copy_into({source.path}, join_dos(directory, name));
         if (!message.empty()) {
             say(message);
             break;
@@ -591,6 +704,7 @@ void command_cd(const std::string& arguments) {
 // character, and not dots alone, as DOS refuses them.
 bool makeable_name(const std::string& name) {
     if (name.empty() || name.find_first_not_of('.') == std::string::npos) return false;
+    if (host_device_named(name.c_str())) return false; // a device, not a new entry
     for (unsigned char c : name)
         if (c < 0x20 || strchr("\"*?<>|", c)) return false;
     return true;
@@ -633,7 +747,7 @@ void command_ren(const std::string& arguments) {
     if (has_wildcards(source_name)) {
         for (const DosFoundFile& entry : find_entries(source_name, false))
             names.push_back(entry.name);
-    } else {
+    } else if (!device_of(source_name)) {
         std::string path;
         if (host_path(source_name, &path) && access(path.c_str(), F_OK) == 0)
             names.push_back(host_last_of(path));

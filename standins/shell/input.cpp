@@ -233,10 +233,14 @@ void close_batch_file() {
     open_batch.open = false;
 }
 
-bool read_batch_line(BatchFile& batch, std::string* line) {
+bool read_batch_line(BatchFile& batch, std::string* line, bool* missing) {
+    if (missing) *missing = false;
     if (batch.offset == UINT32_MAX) return false;
     uint16_t handle;
-    if (!batch_handle(batch.name, &handle)) return false;
+    if (!batch_handle(batch.name, &handle)) {
+        if (missing) *missing = true;
+        return false;
+    }
     uint32_t next = batch.offset;
     if (!read_line_at(handle, batch.offset, line, &next)) return false;
     batch.offset = next;

@@ -2,6 +2,7 @@
 // through the host backend, so they are DOS names (NUL included) like every other.
 #include "standins/shell/shell.h"
 
+#include "platform/host/host.h"
 #include "platform/platform.h"
 
 #include <fcntl.h>
@@ -99,6 +100,11 @@ RedirectionScope::RedirectionScope(const Redirection& redirection) {
         int fd = open_output(redirection.output, redirection.append);
         if (fd < 0) {
             put_back(saved_input_, STDIN_FILENO);
+            // A printer or port the machine does not have: DOS's critical error, answered Fail.
+            std::string last = redirection.output.substr(
+                redirection.output.find_last_of("\\/:", redirection.output.size() - 2) + 1);
+            if (int device = host_device_named(last.c_str()))
+                fail(std::string("Write fault error writing device ") + host_device_name(device));
             fail("File creation error");
         }
         // Output into a device (NUL) changes nothing; into a file that file only, which is told

@@ -20,6 +20,7 @@ struct BatchFile {
     std::vector<std::string> words; // %0 (the name as written), then the arguments
     size_t shift = 0;               // how many SHIFTs have moved the words
     uint32_t offset = 0;            // byte offset of the next line to read
+    bool echo_before = true;        // the echo state when it was started, given back at its end
 };
 
 // The interpreter's program-wide state.
@@ -61,8 +62,9 @@ char read_key();
 
 // ---- Input (input.cpp) ------------------------------------------------------------------------
 
-// The next line of a batch file, without its line end; false at its end (or a Ctrl-Z).
-bool read_batch_line(BatchFile& batch, std::string* line);
+// The next line of a batch file, without its line end; false at its end (or a Ctrl-Z), and with
+// *missing (when given) set when the file is no longer there to be read.
+bool read_batch_line(BatchFile& batch, std::string* line, bool* missing = nullptr);
 // Closes the batch file kept open between its lines (it is opened again when read).
 void close_batch_file();
 // A file (the host's device and inode) was written where it is: when it is the batch file kept

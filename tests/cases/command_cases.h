@@ -57,7 +57,8 @@ struct CommandCase {
     const char* before;     // that file's bytes before the run; nullptr: it does not exist
     uint8_t probe;          // 1: command_found is asked, and "FOUND 0" or "FOUND 1" printed
     CommandTargets targets; // where it runs
-    uint8_t on_drive_d = 0; // 1: drive D: is current (and C:'s current directory is its root)
+    uint8_t on_drive_d = 0; // 1: drive D: is current (and C:'s current directory is its root);
+                            // 2: drive D: is current, and HERE the current directory of C:
 };
 
 inline constexpr const char* bin_path = "C:\\BIN";
@@ -166,6 +167,8 @@ inline constexpr CommandCase command_cases[] = {
      "INTER.TXT", nullptr, 0, on_both},
     {"redirect_unusable", "LOCAL > NONE\\X.TXT", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
+    {"redirect_target_ends_at_blank", "LOCAL z>OUT3.TXT extra", bin_path, shell_recorder,
+     "OUT3.TXT", nullptr, 0, on_both},
 
     // Another drive current.
     {"current_drive_searched_first", "DPROG", nullptr, shell_recorder, nullptr, nullptr, 0, on_both,
@@ -176,6 +179,12 @@ inline constexpr CommandCase command_cases[] = {
      on_both, 1},
     {"other_drive_not_searched", "ROOTPROG", "C:\\NONE", shell_recorder, nullptr, nullptr, 0,
      on_both, 1},
+    {"path_drive_dot_other_drive_directory", "LOCAL x", "C:.", shell_recorder, nullptr, nullptr, 0,
+     on_both, 2},
+    {"path_drive_alone_other_drive_directory", "LOCAL", "C:", shell_recorder, nullptr, nullptr, 0,
+     on_both, 2},
+    {"drive_and_name_other_drive_directory", "C:LOCAL y", nullptr, shell_recorder, nullptr, nullptr,
+     0, on_both, 2},
 
     // Whether a line would run, asked without running it.
     {"found_here", "LOCAL", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},

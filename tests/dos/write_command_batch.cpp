@@ -29,7 +29,12 @@ int main(int argc, char** argv) {
         line(run, std::string("SET COMSPEC=") + shell);
         std::string check =
             "C:\\RUNCHECK.COM " + std::to_string(i) + " > C:\\OUT\\C" + std::to_string(i) + ".TXT";
-        if (c.on_drive_d) {
+        if (c.on_drive_d == 2) {
+            // Drive D: current, and HERE the current directory of C:.
+            line(run, "D:");
+            line(run, check);
+            line(run, "C:");
+        } else if (c.on_drive_d) {
             // Drive D: current, and the root the current directory of C:.
             line(run, "CD \\");
             line(run, "D:");

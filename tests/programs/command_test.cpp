@@ -70,11 +70,12 @@ class CommandTree : public ::testing::Test {
 
     void TearDown() override { fs::remove_all(root_); }
 
-    ProgramRun run(const std::string& word, std::vector<std::string> settings,
-                   bool on_drive_d = false) {
+    ProgramRun run(const std::string& word, std::vector<std::string> settings, int on_drive_d = 0) {
         settings.push_back("DOSHOST_DRIVE_C=" + root_.string());
         settings.push_back("DOSHOST_DRIVE_D=" + (root_ / "D").string());
         if (on_drive_d) settings.push_back("DOSHOST_START_DRIVE=D");
+        // C:'s directory as a program of ours hands it on to the program it starts.
+        if (on_drive_d == 2) settings.push_back("DOSHOST_DIRECTORY_C=HERE");
         return run_program((root_ / "runcheck").string(), {word}, settings,
                            (root_ / (on_drive_d ? "D" : "HERE")).string());
     }

@@ -41,6 +41,9 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
         return {"", -1};
     }
     if (pid == 0) {
+        // No controlling terminal, as on a machine at boot: what the program would show on the
+        // terminal (DOS's CON) comes back on its output, wherever the tests are started from.
+        setsid();
         if (key_fd >= 0) {
             dup2(key_fd, STDIN_FILENO);
             close(key_fd);

@@ -10,8 +10,9 @@ struct ProgramRun {
 };
 
 // Runs program with args in directory (empty: the current one) and extra NAME=value settings
-// added to the environment (a NAME without "=" removes that variable); keys, when given, are the
-// bytes of its standard input (else it reads the caller's).
+// added to the environment (a NAME without "=" removes that variable), in a session of its own
+// without a terminal; keys, when given, are the bytes of its standard input (else it reads the
+// caller's).
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& settings = {},
                        const std::string& directory = "", const std::string* keys = nullptr);

@@ -60,14 +60,17 @@ class ShellComparison : public ::testing::TestWithParam<std::string> {
         root_ = new fs::path(pattern);
         fs::path drive = *root_ / "c";
         fs::create_directories(drive);
+        fs::create_directories(*root_ / "d");
         for (const auto& entry : fs::directory_iterator(COMPARE_SOURCE))
             std::ofstream(drive / entry.path().filename(), std::ios::binary)
                 << with_crlf(read_all(entry.path()));
         fs::copy_file(fs::path(DOS_SHELL_RESULTS) / "LEVEL.BAT", drive / "LEVEL.BAT");
         fs::copy_file(EXITWITH, drive / "exitwith");
         std::string no_input;
-        ProgramRun run = run_program(DOSBAT, {"RUN.BAT"}, {"COMSPEC=" + without_blanks(DOSBAT)},
-                                     drive.string(), &no_input);
+        ProgramRun run = run_program(
+            DOSBAT, {"RUN.BAT"},
+            {"COMSPEC=" + without_blanks(DOSBAT), "DOSHOST_DRIVE_D=" + (*root_ / "d").string()},
+            drive.string(), &no_input);
         *output_ = run.output;
         exit_code_ = run.exit_code;
     }
@@ -104,16 +107,20 @@ TEST_P(ShellComparison, SameFilesAsDos) {
         EXPECT_TRUE(expected.count(name)) << directory << "\\" << name << " is one too many";
 }
 
-// The run as a whole prints nothing (every case writes into its files) and ends with the error
-// level of the last program.
-TEST_F(ShellComparison, RunItselfIsQuiet) {
-    EXPECT_EQ(*output_, "");
+// The run as a whole prints only what DEVICES.BAT sends to CON (every case writes into its files;
+// without a terminal CON is the standard output) and ends with the error level of the last
+// program.
+TEST_F(ShellComparison, RunShowsOnlyWhatGoesToCon) {
+    std::string sub = read_all(fs::path(COMPARE_SOURCE) / "SUB.BAT");
+    EXPECT_EQ(*output_,
+              "to the screen\r\nalso to the screen\r\n" + with_crlf(sub) + with_crlf(sub));
     EXPECT_EQ(exit_code_, 0); // dosbat itself, the last program RUN.BAT starts
 }
 
 INSTANTIATE_TEST_SUITE_P(Dos, ShellComparison,
                          ::testing::Values("ARGS", "IFGOTO", "CALLS", "CHAIN", "LEVELS", "FILES",
-                                           "REDIR", "REREAD", "SHELLC"),
+                                           "REDIR", "REREAD", "SHELLC", "DEVICES", "ECHOS",
+                                           "DRIVES", "COPYSW", "GONE"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

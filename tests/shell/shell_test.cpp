@@ -49,6 +49,13 @@ std::map<std::string, std::string> batch(std::map<std::string, std::string> file
     return files;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 // A remark line longer than any one read of a line, for batch files rewritten while they run.
 const std::string long_remark = "rem " + std::string(600, '-') + "\n";
 
@@ -111,10 +118,16 @@ const ShellCase shell_cases[] = {
      "[T.BAT] [one] [two] []\n",
      0,
      {}},
-    {"ArgumentsSplitAtCommasAndQuotesKept",
-     batch({{"T.BAT", "@ECHO OFF\nECHO [%1] [%2] [%3]\n"}}),
+    {"ArgumentsSplitAtCommasAndBlanksInQuotes",
+     batch({{"T.BAT", "@ECHO OFF\nECHO [%1] [%2] [%3] [%4]\n"}}),
      {"/C", "T a,b \"c d\""},
-     "[a] [b] [\"c d\"]\n",
+     "[a] [b] [\"c] [d\"]\n",
+     0,
+     {}},
+    {"CallWordsInQuotesSplitAtTheBlank",
+     batch({{"T.BAT", "@ECHO OFF\nCALL SUB \"six seven\"\n"}, {"SUB.BAT", "ECHO [%1] [%2]\n"}}),
+     {"T.BAT"},
+     "[\"six] [seven\"]\n",
      0,
      {}},
     {"Shift",
@@ -217,6 +230,27 @@ const ShellCase shell_cases[] = {
      "in sub x\n",
      0,
      {}},
+    // DOS holds a record for every batch file running; a CALL without end meets the end of that
+    // memory, and each file goes on after its failed CALL.
+    {"CallWithoutEndStopsAtTheDepth",
+     batch({{"R.BAT", "@echo off\necho x>>depth.txt\ncall r\necho back\n"}}),
+     {"R.BAT"},
+     "Insufficient memory\n" + repeated("back\n", 250),
+     0,
+     {{"depth.txt", repeated("x\r\n", 250)}}},
+    // The echo state of a called file ends with it, as the caller's comes back.
+    {"CalledEchoOnEndsWithTheCall",
+     batch({{"T.BAT", "@echo off\ncall on\necho after\n"}, {"ON.BAT", "echo on\n"}}),
+     {"T.BAT"},
+     "after\n",
+     0,
+     {}},
+    {"CalledEchoOffEndsWithTheCall",
+     batch({{"T.BAT", "@call off\n@echo after\necho shown\n"}, {"OFF.BAT", "echo off\n"}}),
+     {"T.BAT"},
+     "\nC:\\>echo off\nafter\n\nC:\\>echo shown\nshown\n",
+     0,
+     {}},
     {"CallInForRunsInOrder",
      batch({{"T.BAT", "@echo off\nfor %%v in (1 2 3) do call sub %%v\necho done\n"},
             {"SUB.BAT", "echo sub %1\n"}}),
@@ -279,12 +313,19 @@ const ShellCase shell_cases[] = {
      "two in s\ntwo in t\n",
      0,
      {}},
-    {"BatchFileErasedByItselfEnds",
+    {"BatchFileErasedByItselfIsMissing",
      batch({{"T.BAT", "@echo off\necho before\ndel t.bat\necho never\n"}}),
      {"T.BAT"},
-     "before\n",
+     "before\nBatch file missing\n",
      0,
      {{"T.BAT", absent}}},
+    {"CalledBatchFileErasedByItselfReturnsToTheCaller",
+     batch({{"T.BAT", "@echo off\ncall sub\necho caller goes on\n"},
+            {"SUB.BAT", "del sub.bat\necho never\n"}}),
+     {"T.BAT"},
+     "Batch file missing\ncaller goes on\n",
+     0,
+     {{"SUB.BAT", absent}}},
     // ---- FOR ----
     {"ForOverWordsAndFiles",
      batch({{"T.BAT", "@echo off\nfor %%f in (b a, *.txt) do echo [%%f]\n"},
@@ -497,6 +538,62 @@ const ShellCase shell_cases[] = {
      0,
      {}},
     {"TypeMissing", {}, {"/C", "type b.txt"}, "File not found - b.txt\n", 0, {}},
+    // ---- COPY's switches: "/" begins one even right after a name ----
+    {"CopySwitchAfterTheName",
+     {{"a.txt", "A"}},
+     {"/C", "copy a.txt/b c.txt"},
+     "        1 file(s) copied\n",
+     0,
+     {{"c.txt", "A"}}},
+    {"CopyDosSwitchesAnywhere",
+     {{"a.txt", "A"}},
+     {"/C", "copy /v a.txt /A d.txt /b /y"},
+     "        1 file(s) copied\n",
+     0,
+     {{"d.txt", "A"}}},
+    {"CopyUnknownSwitch",
+     {{"a.txt", "A"}},
+     {"/C", "copy /q a.txt b.txt"},
+     "Invalid switch - /Q\n",
+     0,
+     {{"b.txt", absent}}},
+    // ---- Devices: in any directory, with any extension; never files ----
+    {"DevicesAreNotFiles",
+     batch({{"T.BAT", "@echo off\necho hi > CON\necho y > con.txt\necho z >sub\\Nul.Dat\nif "
+                      "exist CON echo con\nif exist sub\\aux.dat echo aux\nif exist clock$ echo "
+                      "clock\n"},
+            {"sub/keep", ""}}),
+     {"T.BAT"},
+     "hi \ny \ncon\naux\nclock\n",
+     0,
+     {{"CON", absent}, {"con.txt", absent}, {"sub/Nul.Dat", absent}}},
+    {"ConReachesTheScreenFromARedirectedCall",
+     batch({{"T.BAT", "@echo off\ncall sub > out.txt\n"},
+            {"SUB.BAT", "echo to file\necho to screen> con:\n"}}),
+     {"T.BAT"},
+     "to screen\n",
+     0,
+     {{"out.txt", "to file\r\n"}}},
+    {"CopyConReadsTheInputToCtrlZ",
+     {},
+     {"/C", "copy con new.txt"},
+     "        1 file(s) copied\n",
+     0,
+     {{"new.txt", "one\r\ntwo\r\n"}},
+     "one\r\ntwo\r\n\x1a"
+     "after\r\n"},
+    {"CopyToConShows",
+     {{"a.txt", "alpha\r\n"}},
+     {"/C", "copy a.txt con"},
+     "alpha\n        1 file(s) copied\n",
+     0,
+     {{"CON", absent}}},
+    {"DeviceNamesAreNeverErasedOrMade",
+     batch({{"T.BAT", "@echo off\ndel con\nren nul x.txt\nmd aux\ntype nul.txt\n"}}),
+     {"T.BAT"},
+     "File not found\nDuplicate file name or file not found\nUnable to create directory\n",
+     0,
+     {{"x.txt", absent}, {"aux", absent}}},
     // ---- Directories and drives ----
     {"DirectoriesAndDrives",
      batch({{"T.BAT", "@echo off\nmd sub\ncd sub\ncd\necho x> f.txt\ncd ..\nrd sub\ndel "
@@ -505,6 +602,15 @@ const ShellCase shell_cases[] = {
      {"T.BAT"},
      "C:\\SUB\nInvalid path, not directory,\nor directory not empty\nremoved\nD:\\\nInvalid "
      "drive\nInvalid directory\nUnable to create directory\n",
+     0,
+     {}},
+    // Every drive's current directory is the system's: a program started sees them and leaves
+    // its own changes (the current drive's too) behind.
+    {"ProgramsShareEveryDrivesDirectory",
+     batch({{"T.BAT", "@echo off\nmd sub\necho mark> sub\\mark.txt\ncd sub\nd:\n%COMSPEC% /C "
+                      "type c:mark.txt\n%COMSPEC% /C cd c:\\\ncd c:\n%COMSPEC% /C c:\ncd\n"}}),
+     {"T.BAT"},
+     "mark\nC:\\\nC:\\\n",
      0,
      {}},
     // ---- Environment ----
@@ -760,10 +866,41 @@ TEST_F(ShellRun, DelFindsEachNameAnewAfterAProgramChangedTheTree) {
 #include <poll.h>
 #include <sys/resource.h>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// A printer the machine does not have fails as DOS's does (the critical error answered Fail), for
+// a redirection and for COPY, and no file takes its name.
+TEST_F(ShellRun, PrinterThatIsNotThereFailsAsOnDos) {
+    struct stat st;
+    if (stat("/dev/lp0", &st) == 0) GTEST_SKIP() << "this machine has a printer at /dev/lp0";
+    put("a.txt", "A");
+    ProgramRun echo = run({"/C", "echo x > prn"});
+    EXPECT_EQ(echo.output, crlf("Write fault error writing device PRN\n"));
+    ProgramRun copy = run({"/C", "copy a.txt lpt1.lst"});
+    EXPECT_EQ(copy.output,
+              crlf("Write fault error writing device LPT1\n        0 file(s) copied\n"));
+    EXPECT_EQ(get("prn"), absent);
+    EXPECT_EQ(get("PRN"), absent);
+    EXPECT_EQ(get("lpt1.lst"), absent);
+}
+
+// The directories a program reports back when it ends are looked up anew beneath their drives:
+// one that leads out of a drive, or is not there, changes nothing; a drive not there neither. The
+// current drive it leaves is taken.
+TEST_F(ShellRun, ReportedDirectoriesStayInsideTheirDrives) {
+    fs::path script = root_ / "bin" / "reporter";
+    std::ofstream(script) << "#!/bin/sh\nprintf 'C=..\\\\..\\n' >&$DOSHOST_REPORT\n"
+                             "printf 'D=/etc\\nC=NOWHERE\\nQ=\\n*=D\\n' >&$DOSHOST_REPORT\n";
+    fs::permissions(script, fs::perms::owner_all);
+    put("sub/keep", "");
+    put("T.BAT", crlf("@echo off\ncd sub\nreporter\ncd\ncd c:\n"));
+    ProgramRun result = run({"T.BAT"});
+    EXPECT_EQ(result.output, crlf("D:\\\nC:\\SUB\n"));
+}
 
 // DATE shows the day and asks for a new one; an empty answer keeps it.
 TEST_F(ShellRun, DateShowsTheDay) {

@@ -1,0 +1,2 @@
+@ECHO OFF
+ECHO found in the directory of C:>> C:\DRIVES\SUB\OUT
