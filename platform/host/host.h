@@ -58,12 +58,6 @@ uint16_t host_resolve_name(const char* dos_name, char* host_path, uint16_t room)
 // As host_resolve_name for a program file that must exist; a missing NAME.COM or NAME.EXE is
 // found as the executable host file NAME.
 uint16_t host_resolve_program(const char* dos_name, char* host_path, uint16_t room);
-// Opens (read-only) the host directory that holds the entry a DOS name leads to, when every
-// directory of the name is spelled as the host spells it and none is "." or "..", a symbolic
-// link or the way through one; entry receives the name's last part as written. -1 for any other
-// name (a drive not mapped, another spelling, the null device, wildcards): it needs the search
-// regardless of case, and the caller takes that way instead.
-int host_open_exact_directory(const char* dos_name, char* entry, uint16_t room);
 // Opens (read-only) the host directory that holds the entry a DOS name leads to, walked by the
 // kernel from the drive's own directory: never through a symbolic link, never out of the drive,
 // never onto another file system. entry receives the entry's host name (found regardless of

@@ -253,10 +253,6 @@ struct Resolved {
     }
 };
 
-bool absolute_name(const char* name) {
-    return *name == '\\' || *name == '/';
-}
-
 // Whether the directory parts of a name hold no "..": the way through them is then the host's.
 bool plain_directories(const std::vector<std::string>& tokens) {
     for (const std::string& t : tokens)
@@ -1301,41 +1297,4 @@ int lock_directory_of(const char* name) {
     int busy = errno == EWOULDBLOCK;
     close(fd);
     return busy ? 0 : 1;
-}
-
-// The kernel walks the whole way at once and refuses it where any part of it is a link (the
-// drive's root included, which was taken with its links resolved). A kernel without that walk
-// refuses every name, and the caller searches instead.
-int host_open_exact_directory(const char* dos_name, char* entry, uint16_t room) {
-    hand_over_all(); // the caller looks at the entry on the host
-    load_drives();
-    const char* p = dos_name;
-    int letter = current_drive;
-    if (drive_of_letter(p[0]) >= 0 && p[1] == ':') {
-        letter = drive_of_letter(p[0]);
-        p += 2;
-    }
-    const Drive& drive = drives[letter];
-    if (!drive.mapped) return -1;
-    std::string way = absolute_name(p) ? drive.root : host_directory(drive, drive.current);
-    std::string token;
-    for (; *p; ++p) {
-        if (*p != '\\' && *p != '/') {
-            token += *p;
-            continue;
-        }
-        if (token == "..") return -1;
-        if (!token.empty() && token != ".") way = join(way, token);
-        token.clear();
-    }
-    if (token.empty() || token == "." || token == ".." || host_device_named(token.c_str()) ||
-        has_wildcards(token) || token.size() + 1 > room)
-        return -1;
-    open_how how{};
-    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    long fd = syscall(SYS_openat2, AT_FDCWD, way.c_str(), &how, sizeof how);
-    if (fd < 0) return -1;
-    memcpy(entry, token.c_str(), token.size() + 1);
-    return static_cast<int>(fd);
 }
