@@ -261,6 +261,10 @@ void log_line(const char* text);
 // Keeps every later caller off the directory that holds the named file until this program ends;
 // 0 when another program holds it already. DOS runs one program at a time: always 1.
 int lock_directory_of(const char* name);
+// The number of regular files in the current drive's tree whose extension (what follows the last
+// dot of the name, regardless of case) is one of the count extensions, each written with its dot
+// (".BAK"): a figure for that log, so 0 where none is kept (DOS, a terminal showing the screen).
+uint32_t log_file_count(const char* const* extensions, int count);
 
 // ---- The program ------------------------------------------------------------------------------
 
