@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ libc6-dev-i386 pkg-config libgtest-dev libncurses-dev libasound2-dev dosbox faketime tmux
-          clang-format clang libclang-rt-14-dev sox bc mandoc groff-base man-db systemd)
+          clang-format clang libclang-rt-14-dev sox bc mandoc groff-base man-db systemd
+          lintian)
 
 missing=()
 for p in "${packages[@]}"; do
