@@ -68,6 +68,12 @@ configure_file(${CMAKE_SOURCE_DIR}/examples/startup/bootbatch.service.in
                ${CMAKE_BINARY_DIR}/bootbatch.service @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/bootbatch.service DESTINATION ${BOOTBATCH_UNITDIR})
 
+# The way back from `cmake --install`: removes every file its install_manifest.txt lists.
+add_custom_target(uninstall
+                  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+                          -DPROJECT=${PROJECT_NAME} -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
+                  COMMENT "Removing what cmake --install put in place" VERBATIM)
+
 # cpack -G DEB: one package of everything installed above.
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
