@@ -273,6 +273,10 @@ int created_file_private(const char* name);
 // 1 when a file made under name could be such a file: the directories it would lie in are ones no
 // other user can change, as above. DOS: always 1.
 int place_private(const char* name);
+// The number of regular files in the current drive's tree whose extension (what follows the last
+// dot of the name, regardless of case) is one of the count extensions, each written with its dot
+// (".BAK"): a figure for that log, so 0 where none is kept (DOS, a terminal showing the screen).
+uint32_t log_file_count(const char* const* extensions, int count);
 
 // ---- The program ------------------------------------------------------------------------------
 

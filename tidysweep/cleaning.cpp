@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "services/screen/screen.h"
+#include "services/system/bytes.h"
 #include "services/system/command.h"
 
 namespace {
@@ -67,6 +68,39 @@ int16_t batch_file_runnable(const char* drive) {
 
 namespace {
 
+// The files of the run's extensions on the current drive, as the log of an unattended run counts
+// them (0 where no log is kept).
+uint32_t files_of_extensions() {
+    const char* extensions[list_limit];
+    for (int16_t m = 1; m <= cleaner.extension_count; ++m)
+        extensions[m - 1] = string_element(cleaner.extension_list, m);
+    return log_file_count(extensions, cleaner.extension_count);
+}
+
+// Runs the erase command of a drive and tells the log of an unattended run how many files it
+// removed: "C: 3 FILES ERASED". The screen shows nothing of it; the run's output goes to NUL.
+void erase_and_log(const char* line, const char* drive) {
+    uint32_t before = files_of_extensions();
+    run_command(line, launch_execute);
+    uint32_t after = files_of_extensions();
+    uint32_t erased = before > after ? before - after : 0; // more: others made files meanwhile
+    char text[32] = {};
+    char digits[12];
+    int16_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + erased % 10);
+        erased /= 10;
+    } while (erased);
+    int16_t used = 0;
+    text[used++] = drive[0];
+    text[used++] = ':';
+    text[used++] = ' ';
+    while (n)
+        text[used++] = digits[--n];
+    copy_bytes(text + used, before - after == 1 ? " FILE ERASED" : " FILES ERASED", 13);
+    log_line(text);
+}
+
 // Runs the erase batch file of a drive, which its DISK runs of this pass have just written
 // (written 0: the output of one of them could not be sent into it, so an old file may stand).
 // A file that is not still the one this run wrote, or that another user could change or replace
@@ -78,7 +112,7 @@ int16_t erase_drive(const char* drive, int16_t written) {
         !batch_file_runnable(drive) || !created_file_private(batch))
         return batch_file_missing();
     erase_command(batch, drive);
-    run_command(batch, launch_execute);
+    erase_and_log(batch, drive);
     detect_screen();
     return -1;
 }

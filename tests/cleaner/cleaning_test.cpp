@@ -64,6 +64,37 @@ TEST_F(Cleaning, ExampleErasesBothDrives) {
     EXPECT_EQ(screen_.row(10), "");
 }
 
+// Unattended, the log says of every drive how many files its erase run removed; a test run erases
+// nothing and says so in its banner only.
+TEST_F(Cleaning, LogCountsTheFilesEachDriveLost) {
+    make_example_trees();
+    write_file(drive('D') / "DATA" / "MORE.bak", "d more");
+    write_file(drive('C') / "EX.CTL", example_control);
+    std::string log;
+    ProgramRun run = run_cleaner({"EX.CTL"}, "CD", {}, &log);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_FALSE(fs::exists(drive('D') / "DATA" / "MORE.bak"));
+    EXPECT_NE(log.find("\nC: 2 FILES ERASED\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nD: 3 FILES ERASED\n"), std::string::npos) << log;
+    EXPECT_LT(log.find("C: 2 FILES"), log.find("D: 3 FILES")) << log;
+    for (int r = 4; r <= 9; ++r)
+        EXPECT_EQ(screen_.row(r), banner_rows[r - 4]) << "row " << r;
+    EXPECT_EQ(screen_.row(10), "");
+
+    // One file left of the extensions, and a drive with none.
+    write_file(drive('C') / "LAST.TMP", "c last");
+    run = run_cleaner({"EX.CTL"}, "CD", {}, &log);
+    EXPECT_NE(log.find("\nC: 1 FILE ERASED\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nD: 0 FILES ERASED\n"), std::string::npos) << log;
+
+    write_file(drive('C') / "OLD.BAK", "c old");
+    write_file(drive('C') / "EX.CTL", std::string(example_control) + "*TEST\r\n");
+    run = run_cleaner({"EX.CTL"}, "CD", {}, &log);
+    EXPECT_TRUE(fs::exists(drive('C') / "OLD.BAK"));
+    EXPECT_EQ(log.find("ERASED"), std::string::npos) << log;
+    EXPECT_NE(log.find("NO FILESDELETED: TESTMODE!!!!"), std::string::npos) << log;
+}
+
 TEST_F(Cleaning, TestModeWritesBatchFilesAndErasesNothing) {
     make_example_trees();
     write_file(drive('C') / "EX.CTL", std::string(example_control) + "*TEST\r\n");

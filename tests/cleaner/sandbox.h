@@ -94,9 +94,10 @@ class Sandbox : public ::testing::Test {
     fs::path path(const std::string& name) const { return dir_ / name; }
 
     // Runs the cleaner in drive C with the drives given mapped, DISK as U:\DISK, dosbat as the
-    // command interpreter, and no keys; the final screen is read back.
+    // command interpreter, and no keys; the final screen is read back, and into *log (when
+    // given) what the run wrote to standard error: the log an unattended start-up keeps.
     ProgramRun run_cleaner(const std::vector<std::string>& args, const std::string& drives = "CD",
-                           std::vector<std::string> settings = {}) {
+                           std::vector<std::string> settings = {}, std::string* log = nullptr) {
         for (char letter : drives)
             settings.push_back(std::string("DOSHOST_DRIVE_") + letter + "=" +
                                drive(letter).string());
@@ -113,7 +114,17 @@ class Sandbox : public ::testing::Test {
         ProgramRun preview =
             run_program(BOOTCHECK, preview_args, settings, drive('C').string(), &no_keys);
         fs::remove(path("screen.txt"));
-        ProgramRun run = run_program(TIDYSWEEP, args, settings, drive('C').string(), &no_keys);
+        ProgramRun run;
+        if (log) {
+            std::vector<std::string> logged = {
+                "-c", "exec \"$0\" \"$@\" 2>'" + path("log.txt").string() + "'", TIDYSWEEP};
+            logged.insert(logged.end(), args.begin(), args.end());
+            run = run_program("/bin/sh", logged, settings, drive('C').string(), &no_keys);
+            *log = read_file(path("log.txt"));
+            fs::remove(path("log.txt"));
+        } else {
+            run = run_program(TIDYSWEEP, args, settings, drive('C').string(), &no_keys);
+        }
         screen_.lines.clear();
         std::istringstream dump(read_file(path("screen.txt")));
         for (std::string line; std::getline(dump, line);)

@@ -64,6 +64,19 @@ exit 1
 APT
 expect unmarked-failure 1 "Failed: apt-get install" "the post-installation script was killed"
 
+# A long install shows each package as it is set up, counted against apt's simulation.
+cat >"$work/apt" <<'APT'
+#!/bin/sh
+[ "$1" = update ] && exit 0
+if [ "$2" = -s ]; then printf 'Inst cmake (3.25)\nInst tmux (3.3a)\nConf cmake\n'; exit 0; fi
+printf 'Unpacking cmake ...\nSetting up cmake (3.25) ...\nSetting up tmux (3.3a) ...\n'
+APT
+expect progress 0
+for line in "  setting up 1 of 2: cmake" "  setting up 2 of 2: tmux"; do
+  grep -qxF -- "$line" "$work/progress.out" ||
+    { echo "progress: standard output lacks: $line"; failures=$((failures + 1)); }
+done
+
 cat >"$work/apt" <<'APT'
 #!/bin/sh
 exit 0

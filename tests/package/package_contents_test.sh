@@ -30,7 +30,7 @@ done
 for program in "$root"/usr/bin/*; do
   [ -e "$program" ] || continue
   name=$(basename "$program")
-  [ -f "$root/usr/share/man/man1/$name.1" ] || fail "$name has no manual page"
+  [ -f "$root/usr/share/man/man1/$name.1.gz" ] || fail "$name has no manual page"
   while read -r lib path; do
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null || true)
     owner=${owner%%:*}

@@ -31,7 +31,7 @@ if [ "$mode" = verify ]; then
   for page in $(sed -n 's/^Documentation=//p' "$work/unit/bootbatch.service"); do
     section=$(sed 's/.*(\(.*\))$/\1/' <<<"$page")
     name=$(sed 's/^man:\(.*\)(.*/\1/' <<<"$page")
-    [ -f "$root/usr/share/man/man$section/$name.$section" ] ||
+    [ -f "$root/usr/share/man/man$section/$name.$section.gz" ] ||
       fail "the unit names $page, which the package lacks"
   done
   out=$(systemd-analyze verify --man=no "$work/unit/bootbatch.service" 2>&1) || rc=$?
