@@ -19,7 +19,7 @@ TEST(Interactive, PromptCommandsBreaksAndExit) {
     char pattern[] = "/tmp/dosbat_terminal_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     fs::path dir = pattern;
-    std::ofstream(dir / "LOOP.BAT") << "@echo off\r\n:top\r\ngoto top\r\n";
+    std::ofstream(dir / "LOOP.BAT") << "@echo off\r\necho looping\r\n:top\r\ngoto top\r\n";
     {
         TmuxSession terminal("cd " + quoted(dir.string()) + " && " + quoted(DOSBAT) +
                                  "; echo ENDED $?; sleep 60",
@@ -36,6 +36,8 @@ TEST(Interactive, PromptCommandsBreaksAndExit) {
         EXPECT_EQ(terminal.screen().find("\nnever shown"), std::string::npos);
         terminal.type("loop");
         terminal.press("Enter");
+        // Ctrl-C once the batch file runs: sooner, it would only drop the line being typed.
+        ASSERT_TRUE(terminal.wait_for("\nlooping")) << terminal.screen();
         terminal.press("C-c");
         ASSERT_TRUE(terminal.wait_for("Terminate batch job (Y/N)?")) << terminal.screen();
         terminal.type("y");
