@@ -5,7 +5,9 @@
 #include "platform/host/host.h"
 #include "services/system/runtime.h"
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -14,8 +16,18 @@
 #include <unistd.h>
 #include <vector>
 
+// A promise of the code under test, checked: when broken, what was promised goes to standard
+// error and the run aborts, which libFuzzer reports with the stack and keeps as a crash file.
+inline void promise(bool kept, const char* what) {
+    if (kept) return;
+    std::fprintf(stderr, "broken promise: %s\n", what);
+    std::abort();
+}
+
 // Starts the stand-in machine: standard output to the null device (headless, and the fuzzer's
-// own report goes to standard error), a fresh current directory, the runtime's pools.
+// own report goes to standard error), a fresh current directory, the runtime's pools. The host
+// backend's crash handlers are taken back off: libFuzzer keeps a handler it finds in place, and
+// with the host's a broken promise would end the run with no report and no crash file.
 inline void start_fuzz_machine(int* argc, char*** argv) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
@@ -30,7 +42,13 @@ inline void start_fuzz_machine(int* argc, char*** argv) {
     std::atexit([] { std::filesystem::remove_all(scratch); });
     setenv("DOSHOST_SOUND", "off", 1);
     setenv("DOSHOST_FAST_CLOCK", "1", 1);
+    const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    struct sigaction before[5];
+    for (int i = 0; i < 5; ++i)
+        sigaction(crash_signals[i], nullptr, &before[i]);
     host_start(*argc, *argv);
+    for (int i = 0; i < 5; ++i)
+        sigaction(crash_signals[i], &before[i], nullptr);
     host_reset_drives();
     start_runtime();
 }

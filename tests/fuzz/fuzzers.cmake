@@ -56,3 +56,6 @@ foreach(name ${fuzz_names})
                    ${CMAKE_CURRENT_LIST_DIR}/corpus/${name} ${fuzz_runs_${name}})
   set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 120)
 endforeach()
+add_test(NAME fuzz.broken_promise_kept
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/crash_kept.sh ${CMAKE_BINARY_DIR}/fuzz/promise_fuzzer)
+set_tests_properties(fuzz.broken_promise_kept PROPERTIES TIMEOUT 120)
