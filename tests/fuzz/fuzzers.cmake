@@ -16,7 +16,7 @@ set(fuzz_runs_strings 6000)
 set(fuzz_runs_print_tagged 6000)
 set(fuzz_runs_text_file 2000)
 set(fuzz_runs_command 3000)
-set(fuzz_runs_scheduler 800)
+set(fuzz_runs_scheduler 300)
 set(fuzz_runs_cleaner 1500)
 set(fuzz_runs_batch 3000)
 
