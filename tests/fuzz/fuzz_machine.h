@@ -3,9 +3,12 @@
 #pragma once
 
 #include "platform/host/host.h"
+#include "platform/platform.h"
 #include "services/system/runtime.h"
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -14,9 +17,47 @@
 #include <unistd.h>
 #include <vector>
 
+// The log of an unattended run, in place of the host backend's: a fuzzer's run is one, but what
+// its inputs make the programs show would bury the fuzzer's own report on standard error.
+void log_line(const char*) {}
+
+// A promise of the code under test, checked: when broken, what was promised goes to standard
+// error and the run aborts, which libFuzzer reports with the stack and keeps as a crash file.
+inline void promise(bool kept, const char* what) {
+    if (kept) return;
+    std::fprintf(stderr, "broken promise: %s\n", what);
+    std::abort();
+}
+
+// The fuzzer works in a scratch directory of its own: the corpus directories, files and
+// dictionary named relative to where it was started are made absolute, and its findings go there
+// unless the command line says where (libFuzzer reads its flags after this).
+inline void keep_findings_here(int* argc, char*** argv) {
+    static std::vector<std::string> words;
+    static std::vector<char*> pointers;
+    std::string here = std::filesystem::current_path().string() + "/";
+    bool prefix_given = false;
+    for (int i = 0; i < *argc; ++i) {
+        std::string word = (*argv)[i];
+        if (word.rfind("-artifact_prefix=", 0) == 0) prefix_given = true;
+        if (i > 0 && !word.empty() && word[0] != '-' && word[0] != '/') word = here + word;
+        if (word.rfind("-dict=", 0) == 0 && word.size() > 6 && word[6] != '/') word.insert(6, here);
+        words.push_back(word);
+    }
+    if (!prefix_given) words.push_back("-artifact_prefix=" + here);
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(words.size());
+    *argv = pointers.data();
+}
+
 // Starts the stand-in machine: standard output to the null device (headless, and the fuzzer's
-// own report goes to standard error), a fresh current directory, the runtime's pools.
+// own report goes to standard error), a fresh current directory, the runtime's pools. The host
+// backend's crash handlers are taken back off: libFuzzer keeps a handler it finds in place, and
+// with the host's a broken promise would end the run with no report and no crash file.
 inline void start_fuzz_machine(int* argc, char*** argv) {
+    keep_findings_here(argc, argv);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     close(null);
@@ -30,7 +71,13 @@ inline void start_fuzz_machine(int* argc, char*** argv) {
     std::atexit([] { std::filesystem::remove_all(scratch); });
     setenv("DOSHOST_SOUND", "off", 1);
     setenv("DOSHOST_FAST_CLOCK", "1", 1);
+    const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    struct sigaction before[5];
+    for (int i = 0; i < 5; ++i)
+        sigaction(crash_signals[i], nullptr, &before[i]);
     host_start(*argc, *argv);
+    for (int i = 0; i < 5; ++i)
+        sigaction(crash_signals[i], &before[i], nullptr);
     host_reset_drives();
     start_runtime();
 }

@@ -11,8 +11,13 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/fuzzrun_XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/new" "$scratch/crashes"
 status=0
-TMPDIR=$scratch "$fuzzer" -runs="$runs" -seed=1 -max_len=600 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$scratch/crashes/" "$@" "$scratch/new" "$(realpath "$corpus")" \
+# Inputs up to 70 KB, beyond the 64 KiB a reader holds at once; the fuzzer's dictionary of
+# keywords (tests/fuzz/NAME.dict) where there is one.
+dictionary=$(dirname "$0")/$(basename "$fuzzer" _fuzzer).dict
+dict=()
+[ -f "$dictionary" ] && dict=(-dict="$(realpath "$dictionary")")
+TMPDIR=$scratch "$fuzzer" -runs="$runs" -seed=1 -max_len=70000 -timeout=10 -rss_limit_mb=2048 \
+  "${dict[@]}" -artifact_prefix="$scratch/crashes/" "$@" "$scratch/new" "$(realpath "$corpus")" \
   >"$scratch/log" 2>&1 || status=$?
 grep -E '^Done [0-9]+ runs' "$scratch/log" || true
 if [ "$status" -ne 0 ]; then
