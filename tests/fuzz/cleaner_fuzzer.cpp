@@ -122,7 +122,10 @@ void check_runs(uint8_t start_drive) {
             if (run.output == unredirected) continue;
             promise(directory_of(run.output) == without_trailing_slash(run.drive_root),
                     "DISK writes into the root of the drive being cleaned");
-            promise(same_nocase(base_name(run.output), cleaner.output_path),
+            // A new file's name ends at a blank, as DOS creates it.
+            std::string output_name = cleaner.output_path;
+            output_name = output_name.substr(0, output_name.find(' '));
+            promise(same_nocase(base_name(run.output), output_name),
                     "DISK writes into the output batch file");
             written.insert(run.output);
             continue;
@@ -134,7 +137,12 @@ void check_runs(uint8_t start_drive) {
         std::string named = batch_named(run.tail);
         if (base_name(named).find('.') == std::string::npos) named += ".BAT";
         std::string batch = host_path_of(named.c_str());
-        promise(written.count(batch) == 1, "only a batch file this run's DISK wrote is run");
+        // The redirection makes the batch file before the program is looked for: where DISK
+        // could not be started, the file it was for holds nothing and its run erases nothing.
+        struct stat st;
+        bool empty = stat(batch.c_str(), &st) == 0 && st.st_size == 0;
+        promise(written.count(batch) == 1 || empty,
+                "only a batch file this run's DISK wrote, or an empty one, is run");
     }
     promise(dos_current_drive() == start_drive, "the pass ends on the drive it started on");
 }
