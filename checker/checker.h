@@ -3,6 +3,8 @@
 // runs the programs' own code: the same line classification, date rules and record preparation.
 #pragma once
 
+#include "services/system/dates.h"
+
 #include <cstdint>
 
 // The exit code of a check: the worst it found.
@@ -36,8 +38,17 @@ int same_word(const char* a, const char* b, int16_t length_a);
 // ---------------------------------------------------------
 
 // Shows what the scheduler would do with the data file on the date (empty: today), a menu
-// answered with the option pick (0: none picked); returns a Finding.
-int16_t check_plan(const char* file_name, const char* date_text, int16_t pick);
+// answered with the option pick (0: none picked), and when due_count is not 0 the table of the
+// next due_count due dates of each dated line; returns a Finding.
+int16_t check_plan(const char* file_name, const char* date_text, int16_t pick, int16_t due_count);
+
+// ---- due_table.cpp (Linux), due_table_none.cpp (BOOTCHK.COM) -----------------------------------
+
+// 1 when this build shows the table of due dates.
+int16_t due_table_shown();
+// The table's row of the current dated line (its keyword and the date it was read with, before
+// the run on the preview's date moved it on): the next count days its section comes due.
+void due_table_row(int16_t keyword, DateValue date, int16_t count);
 
 // ---- sweep.cpp: the cleaner's control file
 // --------------------------------------------------------

@@ -16,13 +16,14 @@ constexpr int16_t kept_messages = 4;     // of one line, for its entry in the li
 constexpr int16_t longest_keyword = 8;   // "*MONTHLY"
 constexpr int16_t misspelling_reach = 2; // letters changed, added or dropped
 
-enum Pass : uint8_t { pass_setup, pass_lines, pass_warnings, pass_batch, pass_next };
+enum Pass : uint8_t { pass_setup, pass_lines, pass_warnings, pass_batch, pass_next, pass_due };
 
 // What the check knows while the pass runs.
 struct PlanCheck {
     const char* file_name; // the data file
     uint8_t pass;          // which of the four passes is running
     int16_t pick;          // the option a menu is answered with
+    int16_t due_count;     // due dates per line in the table (0: no table)
     int16_t worst;         // the worst Finding so far
     uint32_t warnings;     // warnings shown
     uint8_t menu_seen;     // a "*CHOICE" or "*READ" line came before
@@ -341,6 +342,8 @@ void on_line_done(int16_t keyword) {
             worse(finding_warning);
         }
     }
+    if (plan.pass == pass_due && keyword <= keyword_date && s.date_readable)
+        due_table_row(keyword, s.section_on ? plan.read_date : s.due_date, plan.due_count);
     if (keyword == keyword_choice || keyword == keyword_read) plan.menu_seen = 1;
     plan.line_to_batch = 0;
     plan.message_count = 0;
@@ -429,9 +432,28 @@ int16_t set_today(const char* date_text) {
     return 1;
 }
 
+// The next due dates of every dated line, from the preview's date on, one run a day.
+void show_due_table() {
+    end_line();
+    say("<YELLOW>THE NEXT ");
+    say_number(static_cast<uint32_t>(plan.due_count), 1);
+    say("<YELLOW> DUE DATES OF EACH DATED LINE, STARTED ONCE A DAY FROM ");
+    say_date(scheduler.today);
+    end_line();
+    if (!due_table_shown()) {
+        say("<RED>BOOTCHK.COM HAS NO ROOM FOR THIS TABLE: BOOTCHECK ON LINUX SHOWS IT");
+        end_line();
+        return;
+    }
+    say("  LINE  KEYWORD  DUE ON");
+    end_line();
+    run_pass(pass_due);
+    close_text_file(&scheduler.data_file);
+}
+
 } // namespace
 
-int16_t check_plan(const char* file_name, const char* date_text, int16_t pick) {
+int16_t check_plan(const char* file_name, const char* date_text, int16_t pick, int16_t due_count) {
     Scheduler& s = scheduler;
     // No menu is shown: the heading needs only its title and the empty line that ends it.
     s.menu_header = allocate_string_array(2);
@@ -440,6 +462,7 @@ int16_t check_plan(const char* file_name, const char* date_text, int16_t pick) {
     s.preview = &hooks;
     plan.file_name = file_name;
     plan.pick = pick;
+    plan.due_count = due_count;
     if (!set_today(date_text)) {
         say("<RED>THE DATE ");
         say_text(date_text);
@@ -483,6 +506,7 @@ int16_t check_plan(const char* file_name, const char* date_text, int16_t pick) {
     heading("<YELLOW>THE DATA FILE WOULD BECOME");
     run_pass(pass_next);
     close_text_file(&s.data_file);
+    if (due_count) show_due_table();
     if (plan.worst == finding_stop) {
         heading("<RED>THE SCHEDULER WOULD STOP OR LOSE A LINE ON THIS FILE");
     }

@@ -54,6 +54,9 @@ endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${BOOTBATCH_DOCDIR}/examples
         PATTERN "*.in" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${BOOTBATCH_DOCDIR})
+# The reference the README points to, and the performance history.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/doc/ DESTINATION ${BOOTBATCH_DOCDIR}/doc)
+install(FILES ${CMAKE_SOURCE_DIR}/bench/README.md DESTINATION ${BOOTBATCH_DOCDIR}/bench)
 # What Debian asks of every package's documentation: the changelog (a native package's, hence
 # changelog.gz) and the copyright file; and the one lintian tag that does not apply here.
 bootbatch_gzip(${CMAKE_SOURCE_DIR}/cmake/debian/changelog changelog.gz)

@@ -2,17 +2,20 @@
 # host backend's main and the LINK libraries, DOS_NAME.COM where the DOS tool chain is there, and
 # CHECK, the 16-bit compile that keeps its own sources (OWN, when not all SOURCES) freestanding.
 # DOS_STACK and DOS_HEAP are the stack the .COM program reserves and the most heap its measured
-# runs took (see add_dos_program).
+# runs took (see add_dos_program). HOST_SOURCES and DOS_SOURCES go into one target only: a part
+# that the DOS program has no room for, and what stands in its place there.
 #   add_program(NAME DOS DOS_NAME [DOS_STACK bytes] [DOS_HEAP bytes] CHECK CHECK_NAME
-#               SOURCES files... [OWN files...] LINK libs...)
+#               SOURCES files... [OWN files...] LINK libs...
+#               [HOST_SOURCES files...] [DOS_SOURCES files...])
 function(add_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DOS;DOS_STACK;DOS_HEAP;CHECK" "SOURCES;OWN;LINK")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DOS;DOS_STACK;DOS_HEAP;CHECK"
+                        "SOURCES;OWN;LINK;HOST_SOURCES;DOS_SOURCES")
   if(NOT arg_OWN)
     set(arg_OWN ${arg_SOURCES})
   endif()
-  add_executable(${name} ${arg_SOURCES} $<TARGET_OBJECTS:host_main>)
+  add_executable(${name} ${arg_SOURCES} ${arg_HOST_SOURCES} $<TARGET_OBJECTS:host_main>)
   target_link_libraries(${name} PRIVATE ${arg_LINK})
-  add_freestanding_check(${arg_CHECK} ${arg_OWN})
+  add_freestanding_check(${arg_CHECK} ${arg_OWN} ${arg_HOST_SOURCES} ${arg_DOS_SOURCES})
   if(COMMAND add_dos_program)
     set(memory)
     if(arg_DOS_STACK)
@@ -21,6 +24,6 @@ function(add_program name)
     if(arg_DOS_HEAP)
       list(APPEND memory HEAP ${arg_DOS_HEAP})
     endif()
-    add_dos_program(${arg_DOS} ${memory} ${arg_SOURCES})
+    add_dos_program(${arg_DOS} ${memory} ${arg_SOURCES} ${arg_DOS_SOURCES})
   endif()
 endfunction()

@@ -39,6 +39,8 @@ for c in "${cases[@]}"; do
   echo "BOOTCHK $* > $name.OUT" >>"$batch"
   echo "CALL LEVEL.BAT $name.LVL" >>"$batch"
 done
+# The table of due dates is not in BOOTCHK.COM: it says so after the whole preview.
+echo "BOOTCHK ROTAPLAN.DAT 01-10-1995 /N:3 > TABLE.OUT" >>"$batch"
 
 # The host, in a directory that holds what DOS's C: holds.
 cp "$work/files/"* "$work/host/c/"
@@ -65,6 +67,14 @@ for c in "${cases[@]}"; do
   cmp -s "$work/dos/$name.OUT" "$work/$name.HOST" ||
     { diff "$work/dos/$name.OUT" "$work/$name.HOST" | head -20 || true; fail "$name: DOS and the host differ"; }
 done
+if [ -f "$work/dos/TABLE.OUT" ]; then
+  grep -qF "BOOTCHK.COM HAS NO ROOM FOR THIS TABLE: BOOTCHECK ON LINUX SHOWS IT" "$work/dos/TABLE.OUT" ||
+    fail "TABLE: BOOTCHK.COM does not say that the table is left out"
+  cmp -s <(head -c "$(stat -c %s "$work/dos/EXAMPLE.OUT")" "$work/dos/TABLE.OUT") "$work/dos/EXAMPLE.OUT" ||
+    fail "TABLE: the preview before the table is not the one without /N"
+else
+  fail "TABLE: no output from DOS"
+fi
 for f in "$work/files/"*; do
   cmp -s "$f" "$work/dos/$(basename "$f")" || fail "$(basename "$f") changed on DOS"
 done
