@@ -57,7 +57,11 @@ TEST(DosScheduler, CopyThatChangedNothingIsToldInRed) {
     EXPECT_EQ(result("NOCOPY/ROTAPLAN.DAT"), dos_lines(worked_example));
     std::vector<ShownLine> shown = worked_example_box;
     shown.push_back({"ROTAPLAN.DAT NOT UPDATED: COPY FAILED!", "74"});
+    shown.push_back({no_job_run, "74"});
     EXPECT_EQ(compare_box_history(read_box_trace(result("NOCOPY/BOXTRACE.TXT")), shown), "");
+    // The caller runs none of the jobs (each comes due again), and can tell why.
+    EXPECT_EQ(result("NOCOPY/ROTAPLAN.BAT"), telling_batch);
+    EXPECT_EQ(result("NOCOPY/ROTAPLAN.ERR"), dos_lines("ROTAPLAN.DAT NOT UPDATED: COPY FAILED!\n"));
 }
 
 TEST(DosScheduler, MissingDataFileGivesEmptyFiles) {

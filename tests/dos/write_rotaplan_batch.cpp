@@ -38,6 +38,13 @@ int main(int argc, char** argv) {
     std::string directory = given;
     std::ofstream run = open_batch(directory, "RUN.BAT");
     line(run, std::string("SET PATH=") + case_path);
+    // A batch file reads "%%" as one percent sign.
+    for (const auto& [name, value] : case_variables) {
+        std::string doubled;
+        for (char c : value)
+            doubled += c == '%' ? std::string("%%") : std::string(1, c);
+        line(run, "SET " + name + "=" + doubled);
+    }
     write_file(directory + "/EX.DAT", dos_lines(worked_example));
     write_file(directory + "/EXT.DAT", dos_lines(worked_example));
     run_case(run, "EX", true, "ROTAPLAN.COM");

@@ -226,8 +226,9 @@ TEST(SchedulerTrials, ACopyThatDoesNotFitKeepsTheDataFileAndSaysSo) {
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
         EXPECT_EQ(fs.dir.get("ROTAPLAN.TMP"), new_data);
-        EXPECT_EQ(fs.dir.get("ROTAPLAN.BAT"), "");
-        EXPECT_EQ(run.log, std::vector<std::string>{copy_failed});
+        std::string batch = fs.dir.get("ROTAPLAN.BAT");
+        EXPECT_TRUE(batch.empty() || batch == telling_batch) << batch;
+        EXPECT_EQ(run.log, (std::vector<std::string>{copy_failed, no_job_run}));
     }
     // The test build that reads the box back from the screen, on a fresh file system.
     SmallFileSystem fs(32);
@@ -237,7 +238,7 @@ TEST(SchedulerTrials, ACopyThatDoesNotFitKeepsTheDataFileAndSaysSo) {
         run_scheduler(ROTAPLAN_TRACE, fs.dir, "1995-01-10", {"COMSPEC=" DOSBAT_PROGRAM});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
-    const std::vector<ShownLine> shown = {{copy_failed, "74"}}; // red on the box's light grey
+    const std::vector<ShownLine> shown = {{copy_failed, "74"}, {no_job_run, "74"}};
     EXPECT_EQ(compare_box_history(read_box_trace(fs.dir.get("BOXTRACE.TXT")), shown), "");
 }
 
