@@ -64,6 +64,40 @@ TEST(DosScheduler, CopyThatChangedNothingIsToldInRed) {
     EXPECT_EQ(result("NOCOPY/ROTAPLAN.ERR"), dos_lines("ROTAPLAN.DAT NOT UPDATED: COPY FAILED!\n"));
 }
 
+// ROTAPLAN.TMP cannot be created: the data file stays, and the last run's ROTAPLAN.BAT gives
+// way to one that runs no job.
+TEST(DosScheduler, NextVersionNotCreatedLeavesNoJobToRun) {
+    const std::string why = "ROTAPLAN.DAT NOT UPDATED: ROTAPLAN.TMP NOT CREATED!";
+    EXPECT_EQ(result("NOTMP/LEVEL.TXT"), "0\r\n");
+    EXPECT_EQ(result("NOTMP/ROTAPLAN.DAT"), dos_lines(worked_example));
+    EXPECT_EQ(result("NOTMP/ROTAPLAN.BAT"), telling_batch);
+    EXPECT_EQ(result("NOTMP/ROTAPLAN.ERR"), dos_lines(why + "\n"));
+    EXPECT_FALSE(result_exists("NOTMP/ROTAPLAN.$$$"));
+    std::vector<std::string> shown = shown_lines("NOTMP");
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], why);
+    EXPECT_EQ(shown.back(), no_job_run);
+}
+
+// The jobs cannot be written beside ROTAPLAN.BAT: none runs, ROTAPLAN.BAT is empty.
+TEST(DosScheduler, BatchFileNotCreatedLeavesNoJobToRun) {
+    EXPECT_EQ(result("NOSIDE/ROTAPLAN.DAT"), dos_lines(worked_example));
+    EXPECT_TRUE(result_exists("NOSIDE/ROTAPLAN.BAT"));
+    EXPECT_EQ(result("NOSIDE/ROTAPLAN.BAT"), "");
+    EXPECT_TRUE(result_exists("NOSIDE/ROTAPLAN.ERR"));
+    std::vector<std::string> shown = shown_lines("NOSIDE");
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], "ROTAPLAN.DAT NOT UPDATED: ROTAPLAN.BAT NOT CREATED!");
+}
+
+// A directory named ROTAPLAN.DAT is no missing data file: nothing is copied into it.
+TEST(DosScheduler, DirectoryNamedLikeTheDataFileIsNotFilled) {
+    EXPECT_FALSE(result_exists("DATDIR/ROTAPLAN.DAT/ROTAPLAN.TMP"));
+    EXPECT_EQ(
+        shown_lines("DATDIR"),
+        (std::vector<std::string>{"ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!", no_job_run}));
+}
+
 TEST(DosScheduler, MissingDataFileGivesEmptyFiles) {
     EXPECT_EQ(result("MISSING/LEVEL.TXT"), "0\r\n");
     for (const char* name : {"ROTAPLAN.BAT", "ROTAPLAN.TMP", "ROTAPLAN.DAT"}) {

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,13 +17,17 @@ void write_file(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-// One case: its directory, its data file (if any) and the program run there, with COMSPEC
-// naming another interpreter for the run when one is given (DOSBox's own again after it).
+// One case: its directory, its data file (if any), the commands that prepare it, and the program
+// run there, with COMSPEC naming another interpreter for the run when one is given (DOSBox's own
+// again after it).
 void run_case(std::ofstream& run, const std::string& name, bool with_data,
-              const std::string& program, const std::string& interpreter = "") {
+              const std::string& program, const std::string& interpreter = "",
+              const std::vector<std::string>& prepare = {}) {
     line(run, "MD " + name);
     if (with_data) line(run, "COPY " + name + ".DAT " + name + "\\ROTAPLAN.DAT > NUL");
     line(run, "CD " + name);
+    for (const std::string& command : prepare)
+        line(run, command);
     if (!interpreter.empty()) line(run, "SET COMSPEC=" + interpreter);
     line(run, "C:\\" + program);
     line(run, "CALL C:\\LEVEL.BAT LEVEL.TXT");
@@ -55,6 +60,15 @@ int main(int argc, char** argv) {
     write_file(directory + "/NOCOPY.DAT", dos_lines(worked_example));
     write_file(directory + "/NOTHING.COM", "\xC3");
     run_case(run, "NOCOPY", true, "ROTATRCE.COM", "C:\\NOTHING.COM");
+    // Files the run cannot make: a directory in the place of ROTAPLAN.TMP (the last run's
+    // ROTAPLAN.BAT still there), of the file the jobs are written to first, of ROTAPLAN.DAT.
+    write_file(directory + "/STALE.BAT", dos_lines("ECHO the last run's jobs\n"));
+    for (const char* name : {"NOTMP", "NOSIDE"})
+        write_file(directory + "/" + name + ".DAT", dos_lines(worked_example));
+    run_case(run, "NOTMP", true, "ROTATRCE.COM", "",
+             {"MD ROTAPLAN.TMP", "COPY C:\\STALE.BAT ROTAPLAN.BAT > NUL"});
+    run_case(run, "NOSIDE", true, "ROTATRCE.COM", "", {"MD ROTAPLAN.$$$"});
+    run_case(run, "DATDIR", false, "ROTATRCE.COM", "", {"MD ROTAPLAN.DAT"});
     int n = 0;
     for (const EdgeCase& c : edge_cases) {
         if (!runs_on_dos(c)) continue;

@@ -370,4 +370,34 @@ TEST(Scheduler, NextVersionOrBatchNotCreatedKeepsTheDataFile) {
     }
 }
 
+// A directory named ROTAPLAN.DAT is no missing data file: the run says so and copies nothing
+// into it.
+TEST(Scheduler, DirectoryNamedLikeTheDataFileIsNotFilled) {
+    RunDirectory dir;
+    std::filesystem::create_directory(dir.file("ROTAPLAN.DAT"));
+    SchedulerRun run = run_scheduler(scheduler, dir, "1995-01-10");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("ROTAPLAN.DAT")));
+    EXPECT_EQ(run.log, (std::vector<std::string>{"ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!",
+                                                 no_job_run}));
+}
+
+// A clock outside the years a date holds (2300 would be read as 2044) runs and moves no dated
+// section, and says so; the undated ones run as on any day.
+TEST(Scheduler, ClockOutsideTheYearsOfADateRunsNoDatedSection) {
+    const std::string data = dos_lines("*DAILY 01-10-1995\nECHO daily\n*PASS\nECHO always\n");
+    for (const char* date : {"2300-01-01", "1975-06-01"}) {
+        SCOPED_TRACE(date);
+        RunDirectory dir;
+        dir.put("ROTAPLAN.DAT", data);
+        SchedulerRun run = run_scheduler(scheduler, dir, date);
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), data);
+        EXPECT_EQ(dir.get("ROTAPLAN.BAT"), dos_lines("ECHO always\n"));
+        EXPECT_EQ(run.log, (std::vector<std::string>{
+                               "TODAY'S DATE IS NOT IN 1980 TO 2107: NO DATED SECTION RUNS",
+                               " *PASS PROCESSED!"}));
+    }
+}
+
 } // namespace
