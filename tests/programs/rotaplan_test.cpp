@@ -370,6 +370,86 @@ TEST(Scheduler, NextVersionOrBatchNotCreatedKeepsTheDataFile) {
     }
 }
 
+// A program of the project and the words it is started with.
+struct ProjectProgram {
+    const char* path;
+    std::vector<std::string> words;
+};
+
+std::vector<ProjectProgram> project_programs() {
+    std::vector<ProjectProgram> programs = {{ROTAPLAN_PROGRAM, {}},
+                                            {DOSBAT_PROGRAM, {"STARTUP.BAT"}}};
+#ifdef TIDYSWEEP_PROGRAM
+    programs.push_back({TIDYSWEEP_PROGRAM, {"TIDYSWP.CTL"}});
+#endif
+#ifdef DISK_PROGRAM
+    programs.push_back({DISK_PROGRAM, {"/T/B", "*.TMP"}});
+#endif
+#ifdef BOOTCHECK_PROGRAM
+    programs.push_back({BOOTCHECK_PROGRAM, {}});
+#endif
+    return programs;
+}
+
+// Starts a program in dir (removed once the program is in it, when gone is set) with a setting
+// added; its exit code, and what it wrote to standard error in err.
+int run_in_directory(const ProjectProgram& program, const RunDirectory& dir, bool gone,
+                     const std::string& setting, const std::string& err) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (null < 0 || error < 0 || chdir(dir.path.c_str()) != 0) _exit(126);
+        if (gone && rmdir(dir.path.c_str()) != 0) _exit(126);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(error, STDERR_FILENO);
+        if (!setting.empty()) putenv(const_cast<char*>(setting.c_str()));
+        std::vector<char*> argv = {const_cast<char*>(program.path)};
+        for (const std::string& w : program.words)
+            argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        execv(program.path, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Started in a directory that is gone, or with DOSHOST_DRIVE_C naming no directory, every program
+// stops with a message and touches nothing: there is no other directory to fall back on.
+TEST(HostDrives, EveryProgramStopsWhenDriveCCannotBeTheDirectoryMeant) {
+    RunDirectory side;
+    const std::string err = side.file("err");
+    const char* roots[] = {"/ROTAPLAN.DAT", "/ROTAPLAN.TMP", "/ROTAPLAN.BAT", "/ROTAPLAN.$$$"};
+    std::vector<std::string> planted; // kept apart, so that a run that falls back can be undone
+    for (const char* name : roots)
+        if (!std::filesystem::exists(name)) planted.push_back(name);
+    for (const ProjectProgram& program : project_programs()) {
+        SCOPED_TRACE(program.path);
+        RunDirectory removed;
+        EXPECT_EQ(run_in_directory(program, removed, true, "", err), 1);
+        EXPECT_NE(side.get("err").find("the current directory cannot be found"), std::string::npos)
+            << side.get("err");
+        EXPECT_NE(side.get("err").find("nothing done"), std::string::npos);
+
+        RunDirectory start;
+        EXPECT_EQ(
+            run_in_directory(program, start, false, "DOSHOST_DRIVE_C=" + start.file("gone"), err),
+            1);
+        EXPECT_NE(side.get("err").find("DOSHOST_DRIVE_C=" + start.file("gone") +
+                                       " is not a directory: nothing done"),
+                  std::string::npos)
+            << side.get("err");
+        EXPECT_TRUE(std::filesystem::is_empty(start.path));
+    }
+    for (const std::string& name : planted) {
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+        std::filesystem::remove(name);
+    }
+}
+
 // A directory named ROTAPLAN.DAT is no missing data file: the run says so and copies nothing
 // into it.
 TEST(Scheduler, DirectoryNamedLikeTheDataFileIsNotFilled) {
