@@ -48,6 +48,9 @@ int16_t write_whole_file(const char* name, const char* text) {
 // run now, or it would run twice. ROTAPLAN.BAT only tells so, written beside and renamed in like
 // the jobs; when that fails too (a full disk) it is emptied where it stands.
 void leave_telling_batch() {
+    // Erased first, not emptied by its creation: on a full disk image in DOSBox, a file emptied
+    // that way and then renamed was seen to share its cluster with the next file created.
+    dos_delete_file(batch_side_name);
     if (write_whole_file(batch_side_name, telling_line) &&
         dos_rename_file(batch_side_name, "ROTAPLAN.BAT") == dos_ok)
         return;

@@ -98,6 +98,23 @@ TEST(DosScheduler, DirectoryNamedLikeTheDataFileIsNotFilled) {
         (std::vector<std::string>{"ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!", no_job_run}));
 }
 
+// A floppy that fills up, while the jobs are written (FULL1) or the next data file (FULL2): the
+// data file stays, and ROTAPLAN.BAT holds no job, never one cut short.
+TEST(DosScheduler, FullFloppyLeavesNoJobToRun) {
+    std::string jobs = "*PASS\r\n";
+    for (int j = 0; j < 3000; ++j)
+        jobs += "  DEL C:\\TEMP\\*.BAK\r\n";
+    for (const char* name : {"FULL1", "FULL2"}) {
+        SCOPED_TRACE(name);
+        const std::string dir = name;
+        EXPECT_TRUE(result(dir + "/ROTAPLAN.DAT") == jobs) << "ROTAPLAN.DAT changed";
+        std::string batch = result(dir + "/ROTAPLAN.BAT");
+        EXPECT_TRUE(batch.empty() || batch == telling_batch) << batch.size() << " bytes";
+        ASSERT_TRUE(result_exists(dir + "/ROTAPLAN.ERR"));
+        EXPECT_EQ(result(dir + "/ROTAPLAN.ERR").compare(0, 25, "ROTAPLAN.DAT NOT UPDATED:"), 0);
+    }
+}
+
 TEST(DosScheduler, MissingDataFileGivesEmptyFiles) {
     EXPECT_EQ(result("MISSING/LEVEL.TXT"), "0\r\n");
     for (const char* name : {"ROTAPLAN.BAT", "ROTAPLAN.TMP", "ROTAPLAN.DAT"}) {
