@@ -429,6 +429,7 @@ int16_t set_today(const char* date_text) {
     check_due();
     if (!s.date_readable) return 0;
     s.today = s.due_date;
+    s.today_readable = 1;
     return 1;
 }
 

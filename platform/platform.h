@@ -81,6 +81,12 @@ uint16_t dos_find_next(DosFoundFile* found);
 uint16_t dos_duplicate_handle(uint16_t handle, uint16_t* copy);
 // Makes target refer to the file of handle (closing what target referred to before).
 uint16_t dos_force_handle(uint16_t handle, uint16_t target);
+// Erases a file (int 21h 41h); a directory is not a file and stays.
+uint16_t dos_delete_file(const char* name);
+// Gives a file another name in its directory (int 21h 56h). A file that already has the new name
+// is replaced: on DOS it is erased first (one program runs at a time, so none sees the gap), on
+// Linux the new file takes its place at once.
+uint16_t dos_rename_file(const char* old_name, const char* new_name);
 
 // ---- Directory listings for a walk through a drive's tree (int 21h 4Eh, 4Fh) --------------
 
@@ -262,8 +268,9 @@ int dos_stdout_is_console();
 // collects it: on Linux standard error, when no terminal shows the screen. DOS drops it.
 void log_line(const char* text);
 // Keeps every later caller off the directory that holds the named file until this program ends;
-// 0 when another program holds it already. DOS runs one program at a time: always 1.
-int lock_directory_of(const char* name);
+// 0 when another program holds it already, unless wait is set: then it waits until that program
+// has ended. DOS runs one program at a time: always 1.
+int lock_directory_of(const char* name, int wait);
 // 1 when the named file is one this program created or emptied, still that same file, its
 // user's alone (no other name, writable by no one else), in directories no other user can change
 // (each the user's or the administrator's, and sticky where others may write): a batch file that

@@ -4,6 +4,7 @@
 // ROTAPLAN.TMP receives the user's text as it stands in the data file (leading blanks removed),
 // not its expansion, so that "%%", "%NAME%" and "~65" survive every run, and lines longer than a
 // string holds pass through whole. The keyword test and ROTAPLAN.BAT see the expanded line.
+#include "platform/platform.h"
 #include "rotaplan/scheduler.h"
 #include "services/screen/dialogue.h"
 #include "services/system/runtime.h"
@@ -32,8 +33,82 @@ uint32_t leading_blanks() {
     return n;
 }
 
+// The line means what raw_line holds: what was left out of it is blanks, or nothing.
 bool line_read_whole() {
-    return scheduler.line_length <= static_cast<uint32_t>(copy_limit);
+    return scheduler.raw_length <= static_cast<uint32_t>(copy_limit);
+}
+
+// Byte k of the current line (k below its length), from raw_line where it holds it, otherwise
+// from the data file a chunk at a time.
+struct LineBytes {
+    uint32_t chunk_start;
+    uint16_t chunk_count;
+    uint8_t chunk[32];
+};
+
+int16_t line_byte(LineBytes* bytes, uint32_t k) {
+    Scheduler& s = scheduler;
+    if (s.raw_offset == s.line_offset && k < static_cast<uint32_t>(copy_limit))
+        return static_cast<uint8_t>(s.raw_line[k]);
+    if (k < bytes->chunk_start || k - bytes->chunk_start >= bytes->chunk_count) {
+        uint32_t want =
+            s.line_length - k < sizeof bytes->chunk ? s.line_length - k : sizeof bytes->chunk;
+        bytes->chunk_start = k;
+        bytes->chunk_count = read_bytes_at(&s.data_file, s.line_offset + k, bytes->chunk,
+                                           static_cast<uint16_t>(want));
+        if (bytes->chunk_count == 0) return -1;
+    }
+    return bytes->chunk[k - bytes->chunk_start];
+}
+
+bool blank_byte(int16_t byte) {
+    return byte >= 0 && is_blank(static_cast<char>(byte));
+}
+
+// Where the parts of the line start and how long it is in meaning, so that a line means the same
+// whatever its blanks: leading and trailing blanks beyond what a string holds do not cut it, and
+// a line whose text starts with a Ctrl-Z after blanks keeps them in ROTAPLAN.TMP (a Ctrl-Z that
+// starts a line ends the data file for every later run).
+void measure_line() {
+    Scheduler& s = scheduler;
+    LineBytes bytes = {0, 0, {}};
+    uint32_t length = s.line_length;
+    s.raw_offset = s.line_offset;
+    s.raw_length = length;
+    uint32_t k = 0;
+    while (k < length && blank_byte(line_byte(&bytes, k)))
+        ++k;
+    s.keep_offset = s.line_offset + k;
+    if (k < length && line_byte(&bytes, k) == end_of_text) s.keep_offset = s.line_offset;
+    if (length <= static_cast<uint32_t>(copy_limit)) return;
+    // A long line is read from after its leading run of text that expands to blanks alone:
+    // blanks, a tilde before a blank, two percent signs.
+    for (;;) {
+        int16_t byte = k < length ? line_byte(&bytes, k) : -1;
+        int16_t next = k + 1 < length ? line_byte(&bytes, k + 1) : -1;
+        if (blank_byte(byte)) {
+            ++k;
+        } else if ((byte == '~' && blank_byte(next)) || (byte == '%' && next == '%')) {
+            k += 2;
+        } else {
+            break;
+        }
+    }
+    if (k > 0) {
+        uint32_t want = length - k < static_cast<uint32_t>(copy_limit) ? length - k : copy_limit;
+        uint16_t got =
+            read_bytes_at(&s.data_file, s.line_offset + k, s.raw_line, static_cast<uint16_t>(want));
+        if (got != want) block_update(data_unreadable);
+        s.raw_line[got] = 0;
+        s.raw_offset = s.line_offset + k;
+        s.raw_length = length - k;
+    }
+    if (s.raw_length <= static_cast<uint32_t>(copy_limit)) return;
+    // Trailing blanks beyond what raw_line holds change no command.
+    uint32_t from = s.raw_offset - s.line_offset;
+    for (uint32_t i = from + copy_limit; i < length; ++i)
+        if (!blank_byte(line_byte(&bytes, i))) return;
+    s.raw_length = copy_limit;
 }
 
 // Writes bytes to ROTAPLAN.TMP; a short write blocks the update of the data file.
@@ -68,7 +143,16 @@ void copy_data_bytes(uint32_t start, uint32_t end) {
 // Where the raw text after the keyword's space starts and ends, blanks trimmed on both sides
 // (trailing ones only when the whole line was read).
 void raw_date_text(uint32_t* start, uint32_t* end) {
-    uint32_t i = leading_blanks();
+    // The keyword starts after the text that expands to blanks alone.
+    uint32_t i = 0;
+    for (const char* r = scheduler.raw_line;;) {
+        if (is_blank(r[i]))
+            ++i;
+        else if ((r[i] == '~' && is_blank(r[i + 1])) || (r[i] == '%' && r[i + 1] == '%'))
+            i += 2;
+        else
+            break;
+    }
     while (scheduler.raw_line[i] != 0 && scheduler.raw_line[i] != ' ')
         ++i;
     if (scheduler.raw_line[i] == 0 && line_read_whole()) {
@@ -77,12 +161,12 @@ void raw_date_text(uint32_t* start, uint32_t* end) {
     }
     while (is_blank(scheduler.raw_line[i]))
         ++i;
-    uint32_t last = scheduler.line_length;
+    uint32_t last = scheduler.raw_length;
     if (line_read_whole())
         while (last > i && is_blank(scheduler.raw_line[last - 1]))
             --last;
-    *start = scheduler.line_offset + i;
-    *end = scheduler.line_offset + (last > i ? last : i);
+    *start = scheduler.raw_offset + i;
+    *end = scheduler.raw_offset + (last > i ? last : i);
 }
 
 // The decimal digits of a line number.
@@ -106,42 +190,40 @@ bool same_bytes(const char* a, const char* b) {
     return a[i] == b[i];
 }
 
-// The job line would be cut: on the data line itself, or by the expansion of its sequences.
-int16_t job_line_cut() {
+// destination := the job line as ROTAPLAN.BAT receives it: the user's text expanded, leading
+// blanks removed, and expanded once more, where what a variable or a command-line word brought in
+// is kept as it is (a short name's "~1" stays). Its length, or -1 when a round was cut.
+int16_t batch_text(char* destination) {
     Scheduler& s = scheduler;
-    if (!line_read_whole()) return 1;
-    int16_t length = s.job_length;
-    bool changed = s.job_changed != 0;
-    if (length < 0) {
-        char* expanded = take_work_buffer();
-        char* trimmed = s.raw_line + leading_blanks();
-        length = expand_text(1, expanded, trimmed);
-        changed = !same_bytes(expanded, trimmed);
-        give_work_buffer(expanded);
-    }
-    // A variable's value is cut to what a line holds inside the expansion: an expanded line that
-    // fills the whole line may have lost its end.
-    return length > copy_limit || (changed && length == copy_limit) ? 2 : 0;
+    char* first = take_work_buffer();
+    char* marks = take_work_buffer();
+    uint8_t first_cut = 0, second_cut = 0;
+    int16_t n = expand_marked(1, first, marks, s.raw_line + leading_blanks(), nullptr, &first_cut);
+    int16_t b = 0;
+    while (b < n && is_blank(first[b]))
+        ++b;
+    int16_t length = expand_marked(1, destination, nullptr, first + b, marks + b, &second_cut);
+    give_work_buffer(marks);
+    give_work_buffer(first);
+    return first_cut || second_cut ? -1 : length;
 }
 
-// current_line := the raw line expanded, leading blanks removed (as trim_left makes it), and the
-// facts the job line test needs of the expansion of the raw line without its leading blanks.
-// Blanks expand to themselves, so that expansion is the tail of this one unless this one ran
-// into the expansion limit, which the leading blanks bring nearer; then it is left for later.
+// The bytes hold a Ctrl-Z, which ends a batch file where it stands.
+bool holds_end_of_text(const char* bytes, int16_t count) {
+    for (int16_t i = 0; i < count; ++i)
+        if (static_cast<uint8_t>(bytes[i]) == end_of_text) return true;
+    return false;
+}
+
+// current_line := the raw line expanded, leading blanks removed (as trim_left makes it).
 void normalise_line() {
     Scheduler& s = scheduler;
     char* expanded = take_work_buffer();
-    int16_t length = expand_text(1, expanded, s.raw_line);
+    expand_text(1, expanded, s.raw_line);
     int16_t i = 0;
     while (is_blank(expanded[i]))
         ++i;
     copy_string(expanded + i, s.current_line);
-    s.job_length = -1;
-    if (length < expand_limit) {
-        uint32_t blanks = leading_blanks();
-        s.job_length = static_cast<int16_t>(length - blanks);
-        s.job_changed = same_bytes(expanded + blanks, s.raw_line + blanks) ? 0 : 1;
-    }
     give_work_buffer(expanded);
 }
 
@@ -177,10 +259,17 @@ const char* keyword_text(int16_t keyword) {
 
 void open_scheduler_files() {
     Scheduler& s = scheduler;
-    if (!open_text_file("ROTAPLAN.DAT", "r", &s.data_file) && file_exists("ROTAPLAN.DAT"))
+    // A data file that is there but cannot be read, or a directory of its name (which the copy
+    // would fill instead), is no missing data file.
+    DosFoundFile found;
+    if (!open_text_file("ROTAPLAN.DAT", "r", &s.data_file) &&
+        dos_find_first("ROTAPLAN.DAT", attribute_directory | attribute_hidden | attribute_system,
+                       &found) == dos_ok)
         block_update(data_unreadable);
     if (!open_text_file("ROTAPLAN.TMP", "w", &s.next_file)) block_update(next_not_created);
-    if (!open_text_file("ROTAPLAN.BAT", "w", &s.batch_file)) block_update(batch_not_created);
+    // The jobs are written beside ROTAPLAN.BAT and take its name only once they are complete
+    // and the data file has moved on (close_run), so that no caller runs a part of them.
+    if (!open_text_file(batch_side_name, "w", &s.batch_file)) block_update(batch_not_created);
 }
 
 int16_t read_data_line() {
@@ -196,6 +285,7 @@ int16_t read_data_line() {
     ++s.line_number;
     s.line_length = s.data_file.line_length;
     s.next_form = next_as_written;
+    measure_line();
     normalise_line();
     return 1;
 }
@@ -223,7 +313,8 @@ int16_t recognise_keyword() {
     for (int16_t k = 0; k < keyword_count && found == keyword_none; ++k)
         if (same_bytes(word, keywords[k])) found = k;
     if (word != candidate) give_work_buffer(word);
-    if (found != keyword_none) assign_string(s.keyword, candidate);
+    // A due line is written back with the keyword as it was read, whatever sequences spelt it.
+    if (found != keyword_none) assign_string(s.keyword, keywords[found]);
     give_work_buffer(candidate);
     return found;
 }
@@ -239,7 +330,7 @@ void write_next_line() {
         raw_date_text(&start, &end);
         copy_data_bytes(start, end);
     } else {
-        copy_data_bytes(s.line_offset + leading_blanks(), s.line_offset + s.line_length);
+        copy_data_bytes(s.keep_offset, s.line_offset + s.line_length);
     }
     put_next_bytes("\r\n", 2);
 }
@@ -247,22 +338,26 @@ void write_next_line() {
 void write_batch_line() {
     Scheduler& s = scheduler;
     if (!s.preview && (s.batch_file.flags & text_file_open) == 0) return;
-    int16_t cut = job_line_cut();
-    if (cut == 1) return; // reported when the line was read
-    if (cut == 2) {
+    if (!line_read_whole()) return; // reported when the line was read
+    char* bytes = take_work_buffer();
+    int16_t length = batch_text(bytes);
+    if (length < 0 || length > copy_limit) {
         add_line_message("<RED>LINE ", s.line_number,
                          " TOO LONG EXPANDED: LEFT OUT OF ROTAPLAN.BAT!");
-        return;
+    } else if (holds_end_of_text(bytes, length)) {
+        add_line_message("<RED>LINE ", s.line_number,
+                         ": CTRL-Z IN A JOB: LEFT OUT OF ROTAPLAN.BAT!");
+    } else if (!s.batch_failed) {
+        bytes[length++] = '\r';
+        bytes[length++] = '\n';
+        if (s.preview) {
+            s.preview->output(1, bytes, static_cast<uint16_t>(length));
+        } else if (write_text(2, bytes, length, &s.batch_file) != length) {
+            s.batch_failed = 1;
+            block_update(batch_incomplete);
+        }
     }
-    if (s.batch_failed) return;
-    if (s.preview) {
-        char bytes[line_buffer_size];
-        s.preview->output(1, bytes, text_bytes(1, s.current_line, expand_limit, bytes));
-        return;
-    }
-    if (write_text(1, s.current_line, expand_limit, &s.batch_file) != 0) return;
-    s.batch_failed = 1;
-    block_update(batch_incomplete);
+    give_work_buffer(bytes);
 }
 
 void warn_long_line(int16_t keyword) {
@@ -315,7 +410,7 @@ void quote_for_message(char* destination, const char* text, int16_t limit) {
         const char* as = nullptr;
         if (c == '<') as = "~<";
         if (c == '~') as = "~126";
-        if (c == '%') as = "%%";
+        if (c == '%') as = "~%"; // two percent signs would show as nothing
         if (!as) {
             destination[n++] = c;
             continue;

@@ -4,6 +4,7 @@
 // two-digit month and day any single character in place of either hyphen (01/09/1995). A date
 // text of any other shape, or out of range, is not guessed at: its section stays off, its line
 // unchanged, and the user is told.
+#include "platform/platform.h"
 #include "rotaplan/scheduler.h"
 #include "services/screen/dialogue.h"
 #include "services/system/runtime.h"
@@ -95,7 +96,15 @@ void skip_whole_strides() {
 } // namespace
 
 void read_today() {
+    // A year a DateValue does not hold would be read as another (2300 as 2044), and every due
+    // line moved to a date of that year: with such a clock no dated section runs or moves.
+    uint16_t year = 0;
+    uint8_t month = 0, day = 0;
+    dos_get_date(&year, &month, &day);
+    scheduler.today_readable = year >= 1980 && year <= 2107;
     scheduler.today = date_today();
+    if (!scheduler.today_readable)
+        show_message("<RED>TODAY'S DATE IS NOT IN 1980 TO 2107: NO DATED SECTION RUNS");
 }
 
 void check_due() {
@@ -130,7 +139,7 @@ void check_due() {
     s.date_readable = s.first_space > 0 && readable_date(s.date_text, d);
     if (s.date_readable) {
         s.due_date = text_to_date(d);
-        if (s.due_date <= s.today) s.section_on = 1;
+        if (s.due_date <= s.today && s.today_readable) s.section_on = 1;
     } else {
         warn_unreadable_date();
     }

@@ -10,24 +10,6 @@ Scheduler scheduler;
 
 namespace {
 
-// What the user is told when the data file is left as it was.
-const char* blocked_message(uint8_t block) {
-    switch (block) {
-    case data_unreadable:
-        return "<RED>ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!";
-    case next_not_created:
-        return "<RED>ROTAPLAN.DAT NOT UPDATED: ROTAPLAN.TMP NOT CREATED!";
-    case next_incomplete:
-        return "<RED>ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.TMP FAILED!";
-    case batch_not_created:
-        return "<RED>ROTAPLAN.DAT NOT UPDATED: ROTAPLAN.BAT NOT CREATED!";
-    case batch_incomplete:
-        return "<RED>ROTAPLAN.DAT NOT UPDATED: WRITE TO ROTAPLAN.BAT FAILED!";
-    default:
-        return nullptr;
-    }
-}
-
 constexpr const char* menu_prompt = "WHICH OPTION DO YOU WANT?";
 // Abandoning a menu answers 0 at once rather than starting the choice again.
 constexpr int16_t abandon_at_once = 1;
@@ -63,15 +45,15 @@ int program_main() {
     open_message_box("Message box...", 18, 10, 60, 8);
     read_today();
 
-    if (lock_directory_of("ROTAPLAN.DAT")) {
-        open_scheduler_files();
-        reading_loop();
-        close_scheduler_files();
-        if (const char* message = blocked_message(scheduler.update_block)) show_message(message);
-    } else {
-        scheduler.update_block = run_in_progress;
-        show_message("<RED>ROTAPLAN.DAT IN USE BY ANOTHER RUN: NOTHING CHANGED!");
+    // A second run waits for the first to end, then reads the data file as that run left it:
+    // its caller gets a ROTAPLAN.BAT of its own, meant for the data file as it stands.
+    if (!lock_directory_of("ROTAPLAN.DAT", 0)) {
+        show_message("<RED>ROTAPLAN.DAT IN USE BY ANOTHER RUN: WAITING FOR ITS END");
+        lock_directory_of("ROTAPLAN.DAT", 1);
     }
+    open_scheduler_files();
+    reading_loop();
+    close_scheduler_files();
     close_all_files();
     close_run();
     return 0;

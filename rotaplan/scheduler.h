@@ -28,6 +28,11 @@ enum Keyword : int16_t {
     keyword_none,
 };
 
+// The file the jobs are written to before it takes the name ROTAPLAN.BAT.
+constexpr const char* batch_side_name = "ROTAPLAN.$$$";
+// The file a run leaves when it did not update ROTAPLAN.DAT and so ran no job.
+constexpr const char* failure_name = "ROTAPLAN.ERR";
+
 // How a line reaches ROTAPLAN.TMP.
 enum NextForm : uint8_t {
     next_as_written, // as it stands in the data file, without its leading blanks
@@ -41,9 +46,9 @@ enum UpdateBlock : uint8_t {
     data_unreadable,   // ROTAPLAN.DAT is there but could not be opened or read to its end
     next_not_created,  // ROTAPLAN.TMP could not be created
     next_incomplete,   // a write to ROTAPLAN.TMP fell short
-    batch_not_created, // ROTAPLAN.BAT could not be created
+    batch_not_created, // the batch file could not be created
     batch_incomplete,  // a write to ROTAPLAN.BAT fell short
-    run_in_progress,   // another run holds the data file: nothing was touched
+    batch_not_placed,  // the complete batch file could not be renamed to ROTAPLAN.BAT
 };
 
 // A run that only shows what it would do (the checker's preview): every byte meant for
@@ -67,15 +72,18 @@ struct Scheduler {
     TextFile next_file;       // ROTAPLAN.TMP, written
     TextFile batch_file;      // ROTAPLAN.BAT, written
     DateValue today;          // the date of the run
+    uint8_t today_readable;   // the clock's year lies in 1980 to 2107, which a DateValue holds
     DateValue due_date;       // the date of the current dated line
     StringValue date_text;    // the text after the keyword, trimmed
     StringValue raw_line;     // the current line as read, unexpanded (its first 121 characters)
     uint32_t line_number;     // of the current line, from 1
     uint32_t line_offset;     // where the current line starts in the data file
     uint32_t line_length;     // its full length in the data file, beyond 121 too
-    int16_t job_length;       // length of the raw line expanded without its leading blanks; -1
-                              // when it is still to be worked out
-    uint8_t job_changed;      // that expansion differs from the raw line (with job_length >= 0)
+    uint32_t keep_offset;     // where the part of it that ROTAPLAN.TMP keeps as written starts
+    uint32_t raw_offset;      // where raw_line starts in the data file: after a long line's
+                              // leading run of text that expands to blanks alone
+    uint32_t raw_length;      // the length of the line from there, without trailing blanks
+                              // beyond what raw_line holds
     uint8_t next_form;        // how the current line goes to ROTAPLAN.TMP (NextForm)
     uint8_t update_block;     // why the data file is not to be replaced (UpdateBlock)
     uint8_t next_failed;      // a write to ROTAPLAN.TMP fell short: it is written no more
@@ -150,8 +158,10 @@ void menu_match();
 
 // Wipe, hidden cursor, start banner and start tune.
 void open_run();
-// The copy of ROTAPLAN.TMP over ROTAPLAN.DAT (unless it is blocked) and its check, the message
-// box's lines released, end banner, end tune, wipe.
+// The jobs renamed to ROTAPLAN.BAT and the copy of ROTAPLAN.TMP over ROTAPLAN.DAT (unless the
+// update is blocked) and its check; after a failure a ROTAPLAN.BAT that runs no job, ROTAPLAN.ERR,
+// the alarm and a pause to read the box; the message box's lines released, end banner, end
+// tune, wipe.
 void close_run();
 void show_start_banner();
 void show_end_banner();

@@ -224,6 +224,30 @@ uint16_t dos_force_handle(uint16_t handle, uint16_t target) {
     return dos_result(carry, ax);
 }
 
+uint16_t dos_delete_file(const char* name) {
+    uint16_t ax;
+    bool carry;
+    asm volatile("int $0x21"
+                 : "=@ccc"(carry), "=a"(ax)
+                 : "1"(static_cast<uint16_t>(0x4100)), "d"(near_offset(name))
+                 : "memory");
+    return dos_result(carry, ax);
+}
+
+uint16_t dos_rename_file(const char* old_name, const char* new_name) {
+    // DOS refuses a new name that is taken: the file under it goes first.
+    uint16_t error = dos_delete_file(new_name);
+    if (error != dos_ok && error != dos_file_not_found) return error;
+    uint16_t ax;
+    bool carry;
+    asm volatile("int $0x21"
+                 : "=@ccc"(carry), "=a"(ax)
+                 : "1"(static_cast<uint16_t>(0x5600)), "d"(near_offset(old_name)),
+                   "D"(near_offset(new_name))
+                 : "memory");
+    return dos_result(carry, ax);
+}
+
 uint16_t dos_execute(const char* program, const char* environment, const uint8_t* command_tail,
                      uint8_t* exit_code) {
     FileControlBlock first = {};

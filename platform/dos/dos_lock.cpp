@@ -2,7 +2,7 @@
 // directory or change a file between its writing and its run.
 #include "platform/platform.h"
 
-int lock_directory_of(const char*) {
+int lock_directory_of(const char*, int) {
     return 1;
 }
 

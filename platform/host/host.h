@@ -52,6 +52,10 @@ void host_reset_screen();
 // Reads the drive settings again (DOSHOST_DRIVE_<letter>=<dir>, DOSHOST_START_DRIVE=<letter>)
 // and takes the host's current directory as the directory the program started in.
 void host_reset_drives();
+// Why drive C: cannot be the directory the user meant, or nullptr: the directory the program
+// starts in is gone, or DOSHOST_DRIVE_C names no directory (either way another directory would be
+// read and written in its place).
+const char* host_drive_fault();
 // The host path a DOS name leads to: an existing entry found regardless of letter case, else the
 // name as written in its existing directory; NUL gives /dev/null. Returns a DOS error code.
 uint16_t host_resolve_name(const char* dos_name, char* host_path, uint16_t room);

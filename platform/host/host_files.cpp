@@ -836,6 +836,23 @@ uint16_t cached_read(uint16_t handle, void* buffer, uint16_t count, uint16_t* do
 
 // ---- Seams of the stand-in ----------------------------------------------------------------------
 
+const char* host_drive_fault() {
+    static std::string why;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) {
+        why = std::string("the current directory cannot be found (") + strerror(errno) +
+              "): it may have been removed";
+        return why.c_str();
+    }
+    const char* c = getenv("DOSHOST_DRIVE_C");
+    char resolved[PATH_MAX];
+    if (c && *c && (!realpath(c, resolved) || !is_directory(resolved))) {
+        why = std::string("DOSHOST_DRIVE_C=") + c + " is not a directory";
+        return why.c_str();
+    }
+    return nullptr;
+}
+
 void host_reset_drives() {
     drives_loaded = false;
     load_drives();
@@ -1226,6 +1243,66 @@ uint16_t dos_force_handle(uint16_t handle, uint16_t target) {
 
 // ---- Drives ------------------------------------------------------------------------------------
 
+// The directory a resolved name lies in, opened by the kernel without following a link on the
+// way (the drive's root was taken with its links resolved); -1 when it cannot be.
+int open_directory_of(const Resolved& r) {
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long fd = syscall(SYS_openat2, AT_FDCWD, r.dir.c_str(), &how, sizeof how);
+    if (fd < 0 && errno == ENOSYS) fd = open(r.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return static_cast<int>(fd);
+}
+
+uint16_t dos_delete_file(const char* name) {
+    hand_over_all();
+    Resolved r = resolve(name);
+    if (r.error) return r.error;
+    if (r.device || r.name.empty() || has_wildcards(r.name)) return dos_access_denied;
+    if (!r.exists) return dos_file_not_found;
+    int dir = open_directory_of(r);
+    if (dir < 0) return dos_path_not_found;
+    struct stat st;
+    uint16_t error = dos_ok;
+    if (fstatat(dir, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        error = error_of(errno);
+    else if (S_ISDIR(st.st_mode))
+        error = dos_access_denied;
+    else if (unlinkat(dir, r.name.c_str(), 0) != 0)
+        error = error_of(errno);
+    close(dir);
+    return error;
+}
+
+uint16_t dos_rename_file(const char* old_name, const char* new_name) {
+    hand_over_all();
+    Resolved from = resolve(old_name);
+    if (from.error) return from.error;
+    Resolved to = resolve(new_name);
+    if (to.error) return to.error;
+    if (from.device || to.device || from.name.empty() || to.name.empty()) return dos_access_denied;
+    if (!from.exists) return dos_file_not_found;
+    if (from.drive != to.drive || (!to.exists && !valid_new_name(to.name)))
+        return dos_access_denied;
+    int from_dir = open_directory_of(from);
+    int to_dir = from_dir < 0 ? -1 : open_directory_of(to);
+    uint16_t error = dos_ok;
+    struct stat st;
+    if (from_dir < 0 || to_dir < 0)
+        error = dos_path_not_found;
+    else if (fstatat(from_dir, from.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        error = error_of(errno);
+    else if (S_ISDIR(st.st_mode))
+        error = dos_access_denied;
+    else if (fstatat(to_dir, to.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        error = dos_access_denied; // a directory of that name stays
+    else if (renameat(from_dir, from.name.c_str(), to_dir, to.name.c_str()) != 0)
+        error = error_of(errno);
+    if (to_dir >= 0) close(to_dir);
+    if (from_dir >= 0) close(from_dir);
+    return error;
+}
+
 uint8_t dos_current_drive() {
     load_drives();
     return current_drive;
@@ -1287,13 +1364,17 @@ uint32_t dos_ignoring_critical_handler() {
 // The lock is on the directory, not on the file: the file may be missing, and a COPY over it
 // puts a new file in its place, which a lock on the old one would not cover. The descriptor stays
 // open (and out of the programs this one starts) until the program ends, which frees the lock.
-int lock_directory_of(const char* name) {
+int lock_directory_of(const char* name, int wait) {
     hand_over_all();
     Resolved r = resolve(name);
     if (r.error || r.device) return 1;
     int fd = open(r.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return 1;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
+    int done;
+    do
+        done = flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+    while (done != 0 && errno == EINTR);
+    if (done == 0) return 1;
     int busy = errno == EWOULDBLOCK;
     close(fd);
     return busy ? 0 : 1;

@@ -115,6 +115,11 @@ uint32_t host_memory_in_use() {
 void host_start(int argc, char** argv) {
     program_path = own_executable();
     if (program_path.empty() && argc > 0) program_path = argv[0];
+    if (const char* why = host_drive_fault()) {
+        const char* name = strrchr(program_path.c_str(), '/');
+        fprintf(stderr, "%s: %s: nothing done\n", name ? name + 1 : program_path.c_str(), why);
+        exit(1);
+    }
     host_keep_console();
     // The tail as DOS keeps it: a space, the words separated by spaces, at most 126 characters.
     std::string tail;

@@ -38,6 +38,9 @@ int16_t smaller(int16_t a, int16_t b) {
     return a < b ? a : b;
 }
 
+int16_t expand_core(int tilde_switch, char* out, char* marks, char* word, const char* source,
+                    const char* source_marks, uint8_t* cut);
+
 // A byte as the signed value by which texts are ordered.
 int16_t signed_byte(char c) {
     return static_cast<int16_t>(static_cast<int8_t>(c));
@@ -76,42 +79,96 @@ int16_t expand_text(int tilde_switch, char* destination, const char* source) {
     }
     char* out = take_work_buffer();
     char* word = take_work_buffer();
+    uint8_t cut = 0;
+    int16_t n = expand_core(tilde_switch, out, nullptr, word, source, nullptr, &cut);
+    put_text(destination, out, n);
+    give_work_buffer(word);
+    give_work_buffer(out);
+    return n;
+}
+
+int16_t expand_marked(int tilde_switch, char* destination, char* destination_marks,
+                      const char* source, const char* source_marks, uint8_t* cut) {
+    char* out = take_work_buffer();
+    char* marks = take_work_buffer();
+    char* word = take_work_buffer();
+    int16_t n = expand_core(tilde_switch, out, marks, word, source, source_marks, cut);
+    put_text(destination, out, n);
+    if (destination_marks) copy_bytes(destination_marks, marks, static_cast<uint16_t>(n));
+    give_work_buffer(word);
+    give_work_buffer(marks);
+    give_work_buffer(out);
+    return n;
+}
+
+namespace {
+
+// The expansion of source into out, with word as room for a name; marks (when given) receives a
+// mark for every literal output byte (see expand_marked). Returns the length.
+int16_t expand_core(int tilde_switch, char* out, char* marks, char* word, const char* source,
+                    const char* source_marks, uint8_t* cut) {
+    *cut = 0;
+    // A literal byte starts no sequence, and a sequence that would take it in ends before it.
+    auto literal = [&](int16_t at) { return source_marks && source_marks[at]; };
     int16_t n = 0;
     int16_t i = 0;
+    auto put = [&](char c, char mark) {
+        if (marks) marks[n] = mark;
+        out[n++] = c;
+    };
+    auto put_value = [&](const char* value) {
+        int16_t before = n;
+        add_value(out, n, value);
+        if (marks)
+            for (int16_t k = before; k < n; ++k)
+                marks[k] = 1;
+        if (value && value[n - before] != 0) *cut = 1;
+    };
     while (source[i] && n < expand_limit) {
         char c = source[i];
-        char next = source[i + 1];
+        if (literal(i)) {
+            put(c, 1);
+            ++i;
+            continue;
+        }
+        char next = literal(static_cast<int16_t>(i + 1)) ? 0 : source[i + 1];
         if (c == '%') {
             if (next == 0 || next == ' ') {
-                out[n++] = '%';
+                put('%', 0);
                 ++i;
             } else if (next == '%') {
                 i += 2;
             } else if (is_digit(next)) {
                 command_word(word, static_cast<int16_t>(next - '0'));
-                add_value(out, n, word);
+                put_value(word);
                 i += 2;
             } else {
                 // A variable name runs to the next percent sign.
                 int16_t j = static_cast<int16_t>(i + 1);
                 int16_t k = 0;
-                while (source[j] && source[j] != '%' && source[j] != '\r') {
+                while (source[j] && !literal(j) && source[j] != '%' && source[j] != '\r') {
                     if (k < expand_limit) word[k] = source[j];
                     ++k;
                     ++j;
                 }
+                if (source[j] && literal(j)) {
+                    // A name never runs into a literal byte: the percent sign is a character.
+                    put('%', 0);
+                    ++i;
+                    continue;
+                }
                 if (source[j] != '%') break; // unclosed: the rest of the text is dropped
                 if (k <= expand_limit) {
                     word[k] = 0;
-                    add_value(out, n, find_env(word));
+                    put_value(find_env(word));
                 }
                 i = static_cast<int16_t>(j + 1);
             }
         } else if (c == '~' && !tilde_switch) {
-            out[n++] = '~';
+            put('~', 0);
             ++i;
             if (next && n < expand_limit) {
-                out[n++] = next;
+                put(next, 0);
                 ++i;
             }
         } else if (c == '~') {
@@ -121,34 +178,37 @@ int16_t expand_text(int tilde_switch, char* destination, const char* source) {
                 // Only the low 8 bits of the number count, so it may be kept modulo 256.
                 uint16_t code = 0;
                 int16_t j = static_cast<int16_t>(i + 1);
-                while (is_digit(source[j])) {
+                while (is_digit(source[j]) && !literal(j)) {
                     code = static_cast<uint16_t>(
                         (code * 10u + static_cast<uint16_t>(source[j] - '0')) & 0xFFu);
                     ++j;
                 }
-                if (code == 0) break; // a zero byte ends the text
-                out[n++] = static_cast<char>(code);
+                if (code == 0) {
+                    i = -1; // a zero byte ends the text
+                    break;
+                }
+                put(static_cast<char>(code), 0);
                 i = j;
             } else if (next == '<') {
                 // Kept as a pair: the message printer shows it as a plain "<".
-                out[n++] = '~';
-                if (n < expand_limit) out[n++] = '<';
+                put('~', 0);
+                if (n < expand_limit) put('<', 0);
                 i += 2;
             } else {
-                out[n++] = next;
+                put(next, 0);
                 i += 2;
             }
         } else {
-            out[n++] = c;
+            put(c, 0);
             ++i;
         }
     }
+    if (i >= 0 && source[i] != 0 && n == expand_limit) *cut = 1;
     out[n] = 0;
-    put_text(destination, out, n);
-    give_work_buffer(word);
-    give_work_buffer(out);
     return n;
 }
+
+} // namespace
 
 int16_t assign_string(char* destination, const char* source) {
     int16_t n = smaller(string_length(source), assign_limit);

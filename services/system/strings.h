@@ -33,6 +33,14 @@ char* string_element(StringArray array, int16_t index);
 
 // destination := source with parameters, variables and tilde codes replaced; returns its length.
 int16_t expand_text(int tilde_switch, char* destination, const char* source);
+// expand_text that keeps track of literal bytes: those marked in source_marks (when given) are
+// output as they are and start no sequence, and a sequence that would take one in ends before
+// it. destination_marks (when given) marks the output bytes that are literal: the bytes of every
+// command-line word and variable value, and the literal bytes of source. *cut is set when the
+// output filled up before the source ended, or a value was cut. Both destinations hold 129
+// bytes; returns the length.
+int16_t expand_marked(int tilde_switch, char* destination, char* destination_marks,
+                      const char* source, const char* source_marks, uint8_t* cut);
 // destination := source cut to 127 characters; returns the number kept.
 int16_t assign_string(char* destination, const char* source);
 // destination := source cut to 121 characters (source first); returns the number kept.

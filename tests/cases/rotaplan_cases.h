@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 inline std::string dos_lines(const std::string& text) {
@@ -45,6 +46,11 @@ inline const std::string worked_example_next = "*DAILY    01-11-1995\n"
                                                "*PASS\n"
                                                "ECHO every run\n";
 
+// After a run that did not update the data file: the last line of the message box, and all that
+// ROTAPLAN.BAT holds (when the disk had room for it; otherwise it is empty).
+inline const std::string no_job_run = "NO JOB RUN: THEY COME DUE AGAIN ON THE NEXT RUN";
+inline const std::string telling_batch = dos_lines("ECHO ROTAPLAN.DAT NOT UPDATED: NO JOB RUN\n");
+
 // A message line as the box shows it: its text and the attribute of its first visible character.
 struct ShownLine {
     std::string text;
@@ -75,13 +81,20 @@ inline bool runs_on_dos(const EdgeCase& c) {
           "end_with_blanks_is_keyword_tab_after_daily_is_job", "empty_lines", "path_in_a_job_line",
           "old_line_warns_and_is_off", "more_than_six_messages",
           "unreadable_dates_leave_the_line_and_its_section_off",
-          "date_with_one_digit_parts_and_words_becomes_old"})
+          "date_with_one_digit_parts_and_words_becomes_old", "ctrl_z_after_blanks_stays_a_line",
+          "blanks_never_change_what_a_line_means", "values_reach_the_batch_as_they_are",
+          "second_round_too_long_is_left_out", "keyword_spelt_with_tildes_written_back_as_read",
+          "date_warning_shows_its_percent_signs"})
         if (c.name == std::string(name)) return true;
     return false;
 }
 
 // The PATH the cases run with.
 constexpr const char* case_path = "/usr/bin:/bin";
+// The other variables they run with: a short name as DOS paths hold them, and a value of tilde
+// sequences.
+inline const std::vector<std::pair<std::string, std::string>> case_variables = {
+    {"SHORTNAME", "C:\\PROGRA~1\\TOOLS"}, {"TILDED", "~66~~"}};
 
 inline const std::string long_job = "ECHO " + std::string(140, 'x');
 inline const std::string long_comment = "REM " + std::string(200, 'y') + " %% ~65 end";
@@ -333,6 +346,60 @@ inline const EdgeCase edge_cases[] = {
                "*DAILY    01-11-1995\nECHO b\n"),
      {"LINE 1: DATE NOT READABLE: 01/9-1995", "LINE 3: DATE NOT READABLE: 0109-1995",
       "LINE 4: DATE NOT READABLE: 1-09/1995", " *DAILY PROCESSED!"}},
+    // A Ctrl-Z after blanks is text, and stays so: the line keeps its blanks in the data file
+    // (without them the Ctrl-Z would end the data for every later run), and it is no job, since
+    // it would end ROTAPLAN.BAT where it stands.
+    {"ctrl_z_after_blanks_stays_a_line",
+     "1995-01-10",
+     dos_lines("*PASS\nECHO a\n  \x1A"
+               "EOF marker\n*PASS\nECHO b\n"),
+     dos_lines("ECHO a\nECHO b\n"),
+     dos_lines("*PASS\nECHO a\n  \x1A"
+               "EOF marker\n*PASS\nECHO b\n"),
+     {" *PASS PROCESSED!", "LINE 3: CTRL-Z IN A JOB: LEFT OUT OF ROTAPLAN.BAT!",
+      " *PASS PROCESSED!"}},
+    // Blanks beyond what a line holds neither cut a job nor hide a keyword, in this run or the
+    // next: trailing blanks after a command, 200 leading blanks before a keyword, a tilde and
+    // blanks (which expand to blanks) before one, 50 leading blanks before a job of 100.
+    {"blanks_never_change_what_a_line_means",
+     "1995-01-10",
+     dos_lines("*PASS\nECHO hello" + std::string(120, ' ') + "\n" + std::string(200, ' ') +
+               "*END\nECHO off\n~" + std::string(130, ' ') + "*PASS\n" + std::string(50, ' ') +
+               "ECHO " + std::string(95, 'j') + "\n"),
+     dos_lines("ECHO hello" + std::string(111, ' ') + "\nECHO " + std::string(95, 'j') + "\n"),
+     dos_lines("*PASS\nECHO hello" + std::string(120, ' ') + "\n*END\nECHO off\n~" +
+               std::string(130, ' ') + "*PASS\nECHO " + std::string(95, 'j') + "\n"),
+     {" *PASS PROCESSED!", " *END FOUND", " *PASS PROCESSED!"}},
+    // What a variable brings in reaches ROTAPLAN.BAT as it is; the user's own text is expanded
+    // twice ("~~65" is A).
+    {"values_reach_the_batch_as_they_are",
+     "1995-01-10",
+     dos_lines("*PASS\nPATH %SHORTNAME%;C:\\BIN\nECHO %TILDED% ~~65 %%x\n"),
+     dos_lines("PATH C:\\PROGRA~1\\TOOLS;C:\\BIN\nECHO ~66~~ A x\n"),
+     dos_lines("*PASS\nPATH %SHORTNAME%;C:\\BIN\nECHO %TILDED% ~~65 %%x\n"),
+     {" *PASS PROCESSED!"}},
+    // "~%PATH~%" becomes a variable reference in the first round, and ten of them run past what
+    // a line holds in the second.
+    {"second_round_too_long_is_left_out",
+     "1995-01-10",
+     dos_lines("*PASS\nECHO ~%PATH~%~%PATH~%~%PATH~%~%PATH~%~%PATH~%~%PATH~%~%PATH~%~%PATH~%"
+               "~%PATH~%~%PATH~%\nECHO fits\n"),
+     dos_lines("ECHO fits\n"),
+     dos_lines("*PASS\nECHO ~%PATH~%~%PATH~%~%PATH~%~%PATH~%~%PATH~%~%PATH~%~%PATH~%~%PATH~%"
+               "~%PATH~%~%PATH~%\nECHO fits\n"),
+     {" *PASS PROCESSED!", "LINE 2 TOO LONG EXPANDED: LEFT OUT OF ROTAPLAN.BAT!"}},
+    {"keyword_spelt_with_tildes_written_back_as_read",
+     "1995-01-10",
+     dos_lines("*~~~~~~~~~~~~~~~~WEEKLY 1-3-1995\nECHO w\n"),
+     dos_lines("ECHO w\n"),
+     dos_lines("*WEEKLY    01-17-1995\nECHO w\n"),
+     {" *WEEKLY PROCESSED!"}},
+    {"date_warning_shows_its_percent_signs",
+     "1995-01-10",
+     dos_lines("*DAILY 10%\n*DAILY 50% off\n"),
+     "",
+     dos_lines("*DAILY 10%\n*DAILY 50% off\n"),
+     {"LINE 1: DATE NOT READABLE: 10%", "LINE 2: DATE NOT READABLE: 50% off"}},
     {"date_text_shown_as_written",
      "1995-01-10",
      dos_lines("*DAILY <RED>~65%%\n"),

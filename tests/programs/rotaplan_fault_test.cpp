@@ -18,15 +18,27 @@ namespace {
 const std::string data = dos_lines("*PASS\n   ECHO one\nECHO two\n");
 const std::string next = dos_lines("*PASS\nECHO one\nECHO two\n");
 
+// A run that did not update the data file leaves its caller no job to run (each would run again
+// on the next run), and ROTAPLAN.ERR for it to test.
+void expect_no_job_left(const RunDirectory& dir, const std::string& why) {
+    std::string batch = dir.get("ROTAPLAN.BAT");
+    EXPECT_TRUE(batch == telling_batch || batch.empty()) << batch;
+    ASSERT_TRUE(dir.has("ROTAPLAN.ERR"));
+    std::string left = dir.get("ROTAPLAN.ERR");
+    EXPECT_TRUE(left == dos_lines(why + "\n") || left.empty()) << left;
+    EXPECT_FALSE(dir.has("ROTAPLAN.$$$"));
+}
+
 TEST(SchedulerFaults, DataFileThatCannotBeOpenedIsKept) {
+    const std::string why = "ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!";
     RunDirectory dir;
     dir.put("ROTAPLAN.DAT", data);
     SchedulerRun run = run_with_fault(dir, [] { host_fail_next_open(dos_access_denied); });
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(dir.get("ROTAPLAN.DAT"), data);
-    EXPECT_EQ(dir.get("ROTAPLAN.BAT"), "");
-    EXPECT_EQ(run.log,
-              (std::vector<std::string>{"ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!"}));
+    EXPECT_EQ(dir.get("ROTAPLAN.BAT"), telling_batch);
+    expect_no_job_left(dir, why);
+    EXPECT_EQ(run.log, (std::vector<std::string>{why, no_job_run}));
 }
 
 // A read fault part way through (a bad sector): what was read runs, but the data file stays.
@@ -39,8 +51,11 @@ TEST(SchedulerFaults, DataFileThatCannotBeReadToItsEndIsKept) {
         SchedulerRun run = run_with_fault(dir, [&] { host_fail_reads_from(offset); });
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(dir.get("ROTAPLAN.DAT"), data);
-        ASSERT_FALSE(run.log.empty());
-        EXPECT_EQ(run.log.back(), "ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!");
+        const std::string why = "ROTAPLAN.DAT NOT UPDATED: IT COULD NOT BE READ!";
+        ASSERT_GE(run.log.size(), 2u);
+        EXPECT_EQ(run.log[run.log.size() - 2], why);
+        EXPECT_EQ(run.log.back(), no_job_run);
+        expect_no_job_left(dir, why);
     }
 }
 
@@ -57,10 +72,13 @@ void expect_outcome(const SchedulerRun& run, const RunDirectory& dir, const Disk
     std::vector<std::string> log = {" *PASS PROCESSED!"};
     if (c.message) {
         log.push_back(c.message);
+        log.push_back(no_job_run);
         EXPECT_EQ(dir.get("ROTAPLAN.DAT"), data);
+        expect_no_job_left(dir, c.message);
     } else {
         EXPECT_EQ(dir.get("ROTAPLAN.DAT"), next);
         EXPECT_EQ(dir.get("ROTAPLAN.BAT"), dos_lines("ECHO one\nECHO two\n"));
+        EXPECT_FALSE(dir.has("ROTAPLAN.ERR"));
     }
     EXPECT_EQ(run.log, log);
 }

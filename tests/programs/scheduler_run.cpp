@@ -41,14 +41,14 @@ std::vector<std::string> lines_of(const std::string& text) {
 } // namespace
 
 StartedScheduler start_scheduler(const std::string& program, const RunDirectory& dir,
-                                 const std::string& date,
-                                 const std::vector<std::string>& settings) {
+                                 const std::string& date, const std::vector<std::string>& settings,
+                                 int input) {
     // Kept outside the run directory, so that the scheduler's own files are all it holds.
     auto side = std::make_shared<RunDirectory>();
     std::string tone_setting = "DOSHOST_TONES=" + side->file("tones");
     pid_t pid = fork();
     if (pid != 0) return {pid, side};
-    int in = open("/dev/null", O_RDONLY);
+    int in = input >= 0 ? input : open("/dev/null", O_RDONLY);
     int out = open(side->file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(side->file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);

@@ -37,10 +37,11 @@ struct StartedScheduler {
     std::shared_ptr<RunDirectory> side; // its standard output, log and tone file
 };
 
-// Starts program in dir on date ("YYYY-MM-DD") with NAME=value settings added.
+// Starts program in dir on date ("YYYY-MM-DD") with NAME=value settings added; its standard input
+// is input when that is given (a descriptor), otherwise the null device.
 StartedScheduler start_scheduler(const std::string& program, const RunDirectory& dir,
                                  const std::string& date,
-                                 const std::vector<std::string>& settings = {});
+                                 const std::vector<std::string>& settings = {}, int input = -1);
 // Waits for its end and collects what it left.
 SchedulerRun finish_scheduler(const StartedScheduler& started);
 // Both in one.

@@ -394,6 +394,23 @@ TEST_F(InTerminal, SchedulerRunShowsItsBannersAndNothingOfTheCopy) {
               "*DAILY    01-11-1995\r\nECHO daily job\r\n*END\r\n*PASS\r\nECHO every run\r\n");
 }
 
+// A run that cannot update its data file (an interpreter that does nothing takes the copy) tells
+// why in the box and keeps it there, at the real clock's speed, until the alarm and a pause to
+// read it are over; only then does the end banner clear the screen.
+TEST_F(InTerminal, SchedulerFailureStaysOnTheScreenToBeRead) {
+    RunDirectory dir;
+    {
+        std::ofstream data(dir.file("ROTAPLAN.DAT"), std::ios::binary);
+        data << "*PASS\r\n   ECHO every run\r\n"; // the next version loses the indentation
+    }
+    session->type("cd " + quoted(dir.path()) + " && COMSPEC=/bin/true DOSHOST_SOUND=off " +
+                  quoted(scheduler) + "; echo RAN $?");
+    session->press("Enter");
+    ASSERT_TRUE(session->wait_for("ROTAPLAN.DAT NOT UPDATED: COPY FAILED!")) << session->screen();
+    EXPECT_NE(session->screen().find("NO JOB RUN"), std::string::npos) << session->screen();
+    ASSERT_TRUE(session->wait_for("RAN 0")) << session->screen();
+}
+
 // The screen with its colours, from the first capture that shows the text ("" if none does soon).
 std::string coloured_screen_showing(const TmuxSession& session, const std::string& text) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -199,6 +199,68 @@ TEST(SchedulerTrials, AFullRealFileSystemKeepsTheDataFileAndSaysSo) {
     EXPECT_TRUE(says_not_updated(run));
 }
 
+// 300 jobs that delete files, indented so that the next data file differs.
+const std::string delete_jobs = [] {
+    std::string text = "*PASS\n";
+    for (int j = 0; j < 300; ++j)
+        text += "  DEL C:\\TEMP\\*.BAK\n";
+    return dos_lines(text);
+}();
+
+// Wherever the disk filled, the caller finds every job and a data file moved on, or no job at
+// all (each comes due again) and the old data file: never a command cut short.
+void expect_all_jobs_or_none(const RunDirectory& dir, const std::string& where) {
+    std::string all;
+    for (int j = 0; j < 300; ++j)
+        all += "DEL C:\\TEMP\\*.BAK\r\n";
+    std::string batch = dir.get("ROTAPLAN.BAT");
+    if (batch == all) {
+        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), unindented(delete_jobs)) << where;
+        EXPECT_FALSE(dir.has("ROTAPLAN.ERR")) << where;
+    } else {
+        EXPECT_TRUE(batch.empty() || batch == telling_batch)
+            << where << ": ROTAPLAN.BAT of " << batch.size() << " bytes ends with \""
+            << batch.substr(batch.size() > 20 ? batch.size() - 20 : 0) << "\"";
+        EXPECT_EQ(dir.get("ROTAPLAN.DAT"), delete_jobs) << where;
+        EXPECT_TRUE(dir.has("ROTAPLAN.ERR")) << where;
+    }
+    EXPECT_FALSE(dir.has("ROTAPLAN.$$$")) << where;
+}
+
+TEST(SchedulerTrials, ADiskFillingAnywhereLeavesEveryJobOrNone) {
+    // ROTAPLAN.TMP takes 7 + 300 x 19 bytes, ROTAPLAN.BAT 300 x 19: every 97th byte, and the
+    // last ones before room for all.
+    const uint32_t total = 7 + 2 * 300 * 19;
+    std::vector<uint32_t> rooms;
+    for (uint32_t room = 0; room < total; room += 97)
+        rooms.push_back(room);
+    for (uint32_t room = total - 3; room <= total + 1; ++room)
+        rooms.push_back(room);
+    for (uint32_t room : rooms) {
+        RunDirectory dir;
+        dir.put("ROTAPLAN.DAT", delete_jobs);
+        SchedulerRun run = run_with_fault(
+            dir, [&] { host_set_disk_room(room); }, DOSBAT_PROGRAM);
+        ASSERT_EQ(run.exit_code, 0);
+        expect_all_jobs_or_none(dir, "room " + std::to_string(room));
+        if (HasFailure()) return;
+    }
+}
+
+// The same on real small file systems, of the sizes that cut a command before.
+TEST(SchedulerTrials, AFullRealFileSystemLeavesNoCutJob) {
+    for (int kib : {16, 24}) {
+        SmallFileSystem fs(kib);
+        if (!fs.mounted) GTEST_SKIP() << fs.why;
+        fs.dir.put("ROTAPLAN.DAT", delete_jobs);
+        ASSERT_EQ(fs.dir.get("ROTAPLAN.DAT"), delete_jobs);
+        SchedulerRun run = run_with_fault(
+            fs.dir, [] {}, DOSBAT_PROGRAM);
+        EXPECT_EQ(run.exit_code, 0);
+        expect_all_jobs_or_none(fs.dir, std::to_string(kib) + " KiB");
+    }
+}
+
 // Job lines outside any section: none is due, and each goes on to ROTAPLAN.TMP without its
 // indentation.
 std::string idle_job_lines(int count) {
@@ -226,8 +288,9 @@ TEST(SchedulerTrials, ACopyThatDoesNotFitKeepsTheDataFileAndSaysSo) {
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
         EXPECT_EQ(fs.dir.get("ROTAPLAN.TMP"), new_data);
-        EXPECT_EQ(fs.dir.get("ROTAPLAN.BAT"), "");
-        EXPECT_EQ(run.log, std::vector<std::string>{copy_failed});
+        std::string batch = fs.dir.get("ROTAPLAN.BAT");
+        EXPECT_TRUE(batch.empty() || batch == telling_batch) << batch;
+        EXPECT_EQ(run.log, (std::vector<std::string>{copy_failed, no_job_run}));
     }
     // The test build that reads the box back from the screen, on a fresh file system.
     SmallFileSystem fs(32);
@@ -237,7 +300,7 @@ TEST(SchedulerTrials, ACopyThatDoesNotFitKeepsTheDataFileAndSaysSo) {
         run_scheduler(ROTAPLAN_TRACE, fs.dir, "1995-01-10", {"COMSPEC=" DOSBAT_PROGRAM});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(fs.dir.get("ROTAPLAN.DAT"), old_data);
-    const std::vector<ShownLine> shown = {{copy_failed, "74"}}; // red on the box's light grey
+    const std::vector<ShownLine> shown = {{copy_failed, "74"}, {no_job_run, "74"}};
     EXPECT_EQ(compare_box_history(read_box_trace(fs.dir.get("BOXTRACE.TXT")), shown), "");
 }
 

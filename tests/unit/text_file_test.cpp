@@ -76,7 +76,7 @@ TEST_F(TextFiles, LoneCarriageReturnAtTheVeryEnd) {
     EXPECT_STREQ(line, "");
     EXPECT_EQ(file.position, file.size);
     EXPECT_EQ(at_end_of_file(&file), 1);
-    close_text_file(&file);
+    close_text_file(&file); // the record lives on this test's stack, not until TearDown
 }
 
 TEST_F(TextFiles, EndOfTextIsOnlyTestedWithoutMovingThePosition) {
@@ -90,7 +90,7 @@ TEST_F(TextFiles, EndOfTextIsOnlyTestedWithoutMovingThePosition) {
     EXPECT_EQ(read_line(line, &file), 1);
     EXPECT_EQ(at_end_of_file(&file), 1);
     EXPECT_EQ(file.position, 3u);
-    close_text_file(&file);
+    close_text_file(&file); // the record lives on this test's stack, not until TearDown
 }
 
 std::string pattern_line(size_t length) {
