@@ -272,7 +272,8 @@ void check_run(const std::string& data, Day today) {
     std::vector<std::string> next =
         written_lines(file_text("ROTAPLAN.TMP"), "ROTAPLAN.TMP holds a line without CR LF");
     std::vector<std::string> batch =
-        written_lines(file_text("ROTAPLAN.BAT"), "ROTAPLAN.BAT holds a line without CR LF");
+        // The jobs take the name ROTAPLAN.BAT only in the closing, which the fuzzer leaves out.
+        written_lines(file_text(batch_side_name), "ROTAPLAN.BAT holds a line without CR LF");
     promise(next.size() == lines.size(), "ROTAPLAN.TMP has as many lines as ROTAPLAN.DAT");
     long last_day = day_number({2107, 12, 31});
 
@@ -388,6 +389,7 @@ void run_once(DateValue today) {
     reset_menu();
     open_message_box("Message box...", 18, 10, 60, 8);
     scheduler.today = today;
+    scheduler.today_readable = 1; // a day the fuzzer chose, inside the years a date holds
     open_scheduler_files();
     reading_loop();
     close_scheduler_files();
