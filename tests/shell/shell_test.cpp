@@ -217,6 +217,32 @@ const ShellCase shell_cases[] = {
      "Label not found\n",
      0,
      {}},
+    // Labels are read once for a file; the first line of a name is where GOTO goes.
+    {"GotoTakesTheFirstOfTwoLabels",
+     batch({{"T.BAT", "@echo off\ngoto b\n:a\necho a1\ngoto end\n:b\necho b\ngoto a\n:a\n"
+                      "echo a2\n:end\n"}}),
+     {"T.BAT"},
+     "b\na1\n",
+     0,
+     {}},
+    {"GotoAfterACallFindsTheCallersLabels",
+     batch({{"T.BAT", "@echo off\nset n=\n:top\nset n=%n%x\ncall sub %n%\nif not \"%n%\"==\"xxx\" "
+                      "goto top\ngoto done\necho skipped\n:done\necho done\n"},
+            {"SUB.BAT", "goto in\n:in\necho sub %1\n"}}),
+     {"T.BAT"},
+     "sub x\nsub xx\nsub xxx\ndone\n",
+     0,
+     {}},
+    // The called file replaces its caller: the caller's labels are those of its new bytes.
+    {"GotoAfterTheCallerWasReplacedFindsItsNewLabels",
+     batch({{"T.BAT", "@echo off\ngoto start\n:start\ncall sub\ngoto there\n:there\necho old\n"},
+            {"NEW.BAT", "@echo off\ngoto start\n:start\ncall sub\ngoto there\necho skipped\n"
+                        ":there\necho new\n"},
+            {"SUB.BAT", "copy new.bat t.bat > nul\n"}}),
+     {"T.BAT"},
+     "new\n",
+     0,
+     {}},
     // ---- CALL and chaining ----
     {"CallReturns",
      batch({{"T.BAT", "@echo off\ncall sub x\necho back %1\n"}, {"SUB.BAT", "echo in sub %1\n"}}),
