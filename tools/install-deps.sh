@@ -2,11 +2,17 @@
 # Installs what building and testing need, with apt-get, when it is missing. Needs root for that;
 # without root it names what is missing and fails. apt's output is kept in a log; when a step fails,
 # its error lines are shown and the log is left in place.
+#
+#   tools/install-deps.sh [--bench]
+#     --bench: also the peers bench/run measures against (the tests need none of them)
 set -euo pipefail
 
 packages=(cmake make g++ libc6-dev-i386 pkg-config libgtest-dev libncurses-dev libasound2-dev dosbox faketime tmux
           clang-format clang libclang-rt-14-dev sox bc mandoc groff-base man-db systemd
           lintian)
+if [ "${1:-}" = --bench ]; then
+  packages+=(mawk gawk dash findutils time)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -177,7 +177,8 @@ void command_time(const std::string& arguments) {
 
 // One internal command: its name, what runs it with the rest of the line, and whether it may
 // replace, rename or remove a file (so that the batch file's name is looked at anew after it).
-// None of them writes into a file where it is: COPY writes a new file and renames it.
+// None of them writes into a file where it is: COPY writes a new file and renames it. DEL and
+// ERASE change no name a batch file is read by, unless they erase it, which they tell.
 struct InternalCommand {
     const char* name;                          // upper case
     void (*run)(const std::string& arguments); // gets everything after the name
@@ -188,9 +189,9 @@ const InternalCommand internal_commands[] = {
     {"BREAK", command_break, false},   {"CALL", command_call, false},
     {"CD", command_cd, false},         {"CHDIR", command_cd, false},
     {"CLS", command_cls, false},       {"COPY", command_copy, true},
-    {"DATE", command_date, false},     {"DEL", command_del, true},
+    {"DATE", command_date, false},     {"DEL", command_del, false},
     {"DIR", command_dir, false},       {"ECHO", command_echo, false},
-    {"ERASE", command_del, true},      {"EXIT", command_exit, false},
+    {"ERASE", command_del, false},     {"EXIT", command_exit, false},
     {"FOR", command_for, false},       {"GOTO", command_goto, false},
     {"IF", command_if, false},         {"MD", command_md, true},
     {"MKDIR", command_md, true},       {"PATH", command_path, false},

@@ -380,6 +380,13 @@ std::vector<CopySource> copy_sources(const std::string& name, bool* wildcard) {
 
 // ---- DEL ---------------------------------------------------------------------------------------
 
+// Erases an entry of an open directory; an open batch file's entry going makes it read anew.
+bool erase_at(int dir, const std::string& entry, const struct stat& st) {
+    if (unlinkat(dir, entry.c_str(), 0) != 0) return false;
+    batch_file_written(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+    return true;
+}
+
 // Erases one entry found for a DOS name, reached beneath its drive and never followed.
 // Returns an empty text or the DOS message.
 std::string erase_entry(const std::string& dos_name) {
@@ -397,7 +404,7 @@ std::string erase_entry(const std::string& dos_name) {
         message = "Access denied";
     else if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
         message = "Access denied"; // a read-only file stays, as DOS refuses to erase it
-    else if (unlinkat(dir, entry.c_str(), 0) != 0)
+    else if (!erase_at(dir, entry, st))
         message = "Access denied";
     close(dir);
     return message;
@@ -414,20 +421,67 @@ bool confirm_all() {
     return !answer.empty() && answer[0] == 'Y';
 }
 
+// The directory of the latest erase by a name with a drive and a path from its root, kept open
+// for the next: a batch file of DISK erases its files a line each, mostly many in one directory.
+// It was opened beneath the drive, and it stands for the name while no program has run and no
+// command has replaced, renamed or removed an entry (erasing files leaves the directories).
+struct KeptPlace {
+    std::string directory; // the DOS name's directory part, as written
+    int handle = -1;       // the directory, opened beneath its drive
+    uint32_t changes = 0;  // shell.change_points then
+    uint32_t names = 0;    // shell.name_changes then
+};
+
+KeptPlace kept_place;
+
+// The directory holding the entry of a DOS name, kept open or opened beneath its drive, with the
+// entry as the host spells it (as_written: the kept directory, the entry as the name writes it);
+// -1 when the way is not there or leaves the drive. The handle is the caller's to close when
+// *kept is false.
+int place_of_erase(const std::string& dos_name, bool as_written, std::string* entry, bool* kept) {
+    std::string directory = directory_part(dos_name);
+    bool keepable = directory.size() > 2 && directory[1] == ':' && directory[2] == '\\';
+    *kept = false;
+    if (as_written) {
+        std::string name = last_part(dos_name);
+        if (!keepable || kept_place.handle < 0 || kept_place.directory != directory ||
+            kept_place.changes != shell.change_points || kept_place.names != shell.name_changes ||
+            name.empty() || host_device_named(name.c_str()))
+            return -1;
+        host_hand_over_writes(); // the entry is looked at on the host
+        *entry = name;
+        *kept = true;
+        return kept_place.handle;
+    }
+    int dir = open_place(dos_name, entry);
+    if (dir < 0 || !keepable) return dir;
+    if (kept_place.handle >= 0) close(kept_place.handle);
+    kept_place = {directory, dir, shell.change_points, shell.name_changes};
+    *kept = true;
+    return dir;
+}
+
 // Erases the regular file a name without wildcards leads to, its directory opened beneath the
 // drive, the file never followed. false, having changed nothing, when the name leads to no
 // regular file (a directory, a link in its place, nothing), which the steps after decide.
 bool erase_exact_file(const std::string& name, std::string* message) {
     std::string entry;
-    int dir = open_place(name, &entry);
-    if (dir < 0) return false;
+    bool kept;
     struct stat st;
-    bool regular =
-        fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    // The kept directory when the name as written is there, else the way found anew, where the
+    // host's spelling of the name is looked for regardless of case.
+    int dir = place_of_erase(name, true, &entry, &kept);
+    if (dir >= 0 && fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) dir = -1;
+    if (dir < 0) {
+        dir = place_of_erase(name, false, &entry, &kept);
+        if (dir < 0) return false;
+        if (fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) st.st_mode = 0;
+    }
+    bool regular = S_ISREG(st.st_mode);
     // A read-only file stays, as DOS refuses to erase it.
-    if (regular && (!(st.st_mode & S_IWUSR) || unlinkat(dir, entry.c_str(), 0) != 0))
+    if (regular && (!(st.st_mode & S_IWUSR) || !erase_at(dir, entry, st)))
         *message = "Access denied";
-    close(dir);
+    if (!kept) close(dir);
     return regular;
 }
 

@@ -2,14 +2,14 @@
 //
 // DOS reads a batch file anew for every line, at the offset the line before ended, so that a
 // batch file may be rewritten while it runs, by itself or by the programs it starts. The same
-// holds here, more cheaply: the file being run stays open and is read through the host's buffer,
-// and it is opened and read anew from the offset reached whenever it may have changed since:
-// after a program ran, output went into it, or the keyboard was waited for (each a change
-// point), and when the host no longer shows the same file, size and times under its path. That
-// question is asked after every command that replaces, renames or removes files (COPY, DEL,
-// REN, MD, RD, which never write into a file where it is); for changes by someone else while
-// the lines run unattended it costs a system call, so then it is asked at most once a
-// millisecond.
+// holds here, more cheaply: the file being run stays open and is read through the host's buffer
+// (and so do the files that CALLed it, with the labels found in them), and it is opened and read
+// anew from the offset reached whenever it may have changed since: after a program ran, output went
+// into it, or the keyboard was waited for (each a change point), and when the host no longer shows
+// the same file, size and times under its path. That question is asked after every command that
+// replaces, renames or removes files (COPY, DEL, REN, MD, RD, which never write into a file where
+// it is); for changes by someone else while the lines run unattended it costs a system call, so
+// then it is asked at most once a millisecond.
 #include "standins/shell/shell.h"
 
 #include "platform/host/host.h"
@@ -20,6 +20,7 @@
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,7 @@ namespace {
 constexpr char end_of_file = 0x1A; // Ctrl-Z ends a batch file as DOS reads it
 constexpr size_t host_path_room = 4096;
 
-// The batch file kept open: the one whose line was read last.
+// A batch file kept open: the one whose line was read last, and those left for it by a CALL.
 struct OpenBatch {
     bool open = false;
     std::string name;     // its DOS name
@@ -38,15 +39,19 @@ struct OpenBatch {
     uint32_t changes = 0; // shell.change_points then
     uint32_t names = 0;   // shell.name_changes when the host was last asked
     int64_t asked = 0;    // when the host was last asked about it (monotonic nanoseconds)
-    // The labels GOTO looked for in the bytes as they are, each with the offset after its line
-    // (UINT32_MAX: not there), so that a loop does not read the file from its start every time.
-    std::vector<std::pair<std::string, uint32_t>> labels;
+    bool indexed = false; // labels holds every label of the bytes as they are
+    // Each label of the file (the first line of a name counts) with the offset after its line,
+    // read in one pass at the first GOTO, so that no GOTO reads the file from its start again.
+    std::unordered_map<std::string, uint32_t> labels;
 };
 
 constexpr int64_t ask_every = 1000000; // nanoseconds between questions to the host
-constexpr size_t labels_kept = 64;     // a batch file that jumps to more has them looked for anew
+constexpr size_t files_left = 4;       // batch files kept open while a CALLed one runs
 
 OpenBatch open_batch;
+// The batch files left for another, the latest last: a CALL returns to its caller's handle,
+// buffer and labels, which hold as long as the caller is unchanged (still_current).
+std::vector<OpenBatch> left_batches;
 
 int64_t monotonic_now() {
     timespec now;
@@ -88,13 +93,36 @@ bool trusted_batch_file(uint16_t handle, const std::string& name) {
     return false;
 }
 
+// Makes the named batch file the open one when it was left open for another, and leaves the
+// one open till now for it.
+void take_up_left(const std::string& name) {
+    if (open_batch.open && open_batch.name == name) return;
+    OpenBatch taken;
+    for (size_t i = 0; i < left_batches.size(); ++i) {
+        if (left_batches[i].name != name) continue;
+        taken = std::move(left_batches[i]);
+        left_batches.erase(left_batches.begin() + static_cast<ptrdiff_t>(i));
+        break;
+    }
+    if (open_batch.open) {
+        if (left_batches.size() == files_left) {
+            dos_close_file(left_batches.front().handle);
+            left_batches.erase(left_batches.begin());
+        }
+        left_batches.push_back(std::move(open_batch));
+    }
+    open_batch = std::move(taken);
+}
+
 // A handle on the named batch file as it is now; false when it cannot be opened.
 bool batch_handle(const std::string& name, uint16_t* handle) {
+    take_up_left(name);
     if (still_current(name)) {
         *handle = open_batch.handle;
         return true;
     }
-    close_batch_file();
+    if (open_batch.open) dos_close_file(open_batch.handle);
+    open_batch = OpenBatch();
     char path[host_path_room];
     uint16_t opened;
     if (host_resolve_name(name.c_str(), path, sizeof path) != dos_ok ||
@@ -108,7 +136,6 @@ bool batch_handle(const std::string& name, uint16_t* handle) {
     open_batch.name = name;
     open_batch.path = path;
     open_batch.handle = opened;
-    open_batch.labels.clear();
     open_batch.changes = shell.change_points;
     open_batch.names = shell.name_changes;
     open_batch.asked = monotonic_now();
@@ -180,12 +207,13 @@ std::string label_of(const char* line, size_t length) {
     return upper(name);
 }
 
-// Reads the file from its start for the line of a label (upper-cased, at most eight
-// characters); the offset after that line. DOS compares the first eight characters of a label,
-// regardless of case, and reads no further than a Ctrl-Z.
-bool search_label(uint16_t handle, const std::string& wanted, uint32_t* offset) {
+// Reads the file from its start for the line of every label (upper-cased, at most eight
+// characters), keeping for each name the offset after its first line. DOS compares the first
+// eight characters of a label, regardless of case, and reads no further than a Ctrl-Z.
+void index_labels(uint16_t handle, std::unordered_map<std::string, uint32_t>* labels) {
+    labels->clear();
     uint32_t position;
-    if (dos_seek_file(handle, seek_from_start, 0, &position) != dos_ok) return false;
+    if (dos_seek_file(handle, seek_from_start, 0, &position) != dos_ok) return;
     std::string text;   // the bytes read and not yet looked at, from a line's start on
     uint32_t start = 0; // the offset of text in the file
     char buffer[16384];
@@ -208,29 +236,34 @@ bool search_label(uint16_t handle, const std::string& wanted, uint32_t* offset) 
             size_t end = text.find('\n', at);
             if (end == std::string::npos && !(ended && at < text.size())) break;
             size_t next = end == std::string::npos ? text.size() : end + 1;
-            if (label_of(text.data() + at, next - at) == wanted && !wanted.empty()) {
-                *offset = start + static_cast<uint32_t>(next);
-                return true;
-            }
+            std::string name = label_of(text.data() + at, next - at);
+            if (!name.empty()) labels->emplace(name, start + static_cast<uint32_t>(next));
             at = next;
         }
         text.erase(0, at);
         start += static_cast<uint32_t>(at);
     }
-    return false;
 }
 
 } // namespace
 
 void batch_file_written(uint64_t device, uint64_t inode) {
-    if (open_batch.open && static_cast<uint64_t>(open_batch.seen.st_dev) == device &&
-        static_cast<uint64_t>(open_batch.seen.st_ino) == inode)
-        ++shell.change_points;
+    auto written = [&](const OpenBatch& batch) {
+        return batch.open && static_cast<uint64_t>(batch.seen.st_dev) == device &&
+               static_cast<uint64_t>(batch.seen.st_ino) == inode;
+    };
+    bool any = written(open_batch);
+    for (const OpenBatch& batch : left_batches)
+        any = any || written(batch);
+    if (any) ++shell.change_points;
 }
 
 void close_batch_file() {
     if (open_batch.open) dos_close_file(open_batch.handle);
-    open_batch.open = false;
+    open_batch = OpenBatch();
+    for (const OpenBatch& batch : left_batches)
+        dos_close_file(batch.handle);
+    left_batches.clear();
 }
 
 bool read_batch_line(BatchFile& batch, std::string* line, bool* missing) {
@@ -251,17 +284,14 @@ bool find_label(const BatchFile& batch, const std::string& label, uint32_t* offs
     uint16_t handle;
     if (!batch_handle(batch.name, &handle)) return false;
     std::string wanted = upper(label.substr(0, 8));
-    for (const auto& [name, after] : open_batch.labels) {
-        if (name != wanted) continue;
-        *offset = after;
-        return after != UINT32_MAX;
+    if (!open_batch.indexed) {
+        index_labels(handle, &open_batch.labels);
+        open_batch.indexed = true;
     }
-    uint32_t after = UINT32_MAX;
-    bool found = search_label(handle, wanted, &after);
-    if (open_batch.labels.size() == labels_kept) open_batch.labels.clear();
-    open_batch.labels.emplace_back(wanted, found ? after : UINT32_MAX);
-    if (found) *offset = after;
-    return found;
+    auto found = open_batch.labels.find(wanted);
+    if (wanted.empty() || found == open_batch.labels.end()) return false;
+    *offset = found->second;
+    return true;
 }
 
 std::string prompt_text() {

@@ -217,6 +217,32 @@ const ShellCase shell_cases[] = {
      "Label not found\n",
      0,
      {}},
+    // Labels are read once for a file; the first line of a name is where GOTO goes.
+    {"GotoTakesTheFirstOfTwoLabels",
+     batch({{"T.BAT", "@echo off\ngoto b\n:a\necho a1\ngoto end\n:b\necho b\ngoto a\n:a\n"
+                      "echo a2\n:end\n"}}),
+     {"T.BAT"},
+     "b\na1\n",
+     0,
+     {}},
+    {"GotoAfterACallFindsTheCallersLabels",
+     batch({{"T.BAT", "@echo off\nset n=\n:top\nset n=%n%x\ncall sub %n%\nif not \"%n%\"==\"xxx\" "
+                      "goto top\ngoto done\necho skipped\n:done\necho done\n"},
+            {"SUB.BAT", "goto in\n:in\necho sub %1\n"}}),
+     {"T.BAT"},
+     "sub x\nsub xx\nsub xxx\ndone\n",
+     0,
+     {}},
+    // The called file replaces its caller: the caller's labels are those of its new bytes.
+    {"GotoAfterTheCallerWasReplacedFindsItsNewLabels",
+     batch({{"T.BAT", "@echo off\ngoto start\n:start\ncall sub\ngoto there\n:there\necho old\n"},
+            {"NEW.BAT", "@echo off\ngoto start\n:start\ncall sub\ngoto there\necho skipped\n"
+                        ":there\necho new\n"},
+            {"SUB.BAT", "copy new.bat t.bat > nul\n"}}),
+     {"T.BAT"},
+     "new\n",
+     0,
+     {}},
     // ---- CALL and chaining ----
     {"CallReturns",
      batch({{"T.BAT", "@echo off\ncall sub x\necho back %1\n"}, {"SUB.BAT", "echo in sub %1\n"}}),
@@ -829,32 +855,37 @@ TEST_F(ShellRun, DelFindsEachNameAnewAfterAProgramChangedTheTree) {
          "Access denied\n",
          {{"sub/b.bak/c.bak", "in\n"}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(drive());
-        fs::remove_all(root_ / "outside");
-        fs::create_directories(drive());
-        fs::create_directories(root_ / "outside");
-        std::ofstream(root_ / "outside" / "b.bak") << "x";
-        for (const std::string& name : c.before)
-            put(name, "x");
-        std::ofstream(root_ / "bin" / "CHANGE") << "#!/bin/sh\nPATH=/usr/bin:/bin\ncd '"
-                                                << drive().string() << "' && " << c.change << "\n";
-        fs::permissions(root_ / "bin" / "CHANGE", fs::perms::owner_all, fs::perm_options::add);
-        put("T.BAT", crlf("@ECHO OFF\nDEL SUB\\A.BAK\nCHANGE\nDEL C:\\SUB\\B.BAK\n"));
-        ProgramRun result = run({"T.BAT"});
-        EXPECT_EQ(result.output, crlf(c.output));
-        EXPECT_EQ(get("sub/a.bak") + get("Sub/a.bak"), std::string(absent) + absent);
-        for (const auto& [name, bytes] : c.after) {
-            fs::path p = drive() / name;
-            if (bytes == "<link>")
-                EXPECT_TRUE(fs::is_symlink(p)) << name;
-            else if (bytes == absent)
-                EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << name;
-            else
-                EXPECT_EQ(get(name), bytes) << name;
+    // The first erase by a name relative to the current directory, and by one from the drive's
+    // root, whose directory is kept open for the next erase unless a program has run between.
+    for (const char* first : {"SUB\\A.BAK", "C:\\SUB\\A.BAK"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what + std::string(", first erase: ") + first);
+            fs::remove_all(drive());
+            fs::remove_all(root_ / "outside");
+            fs::create_directories(drive());
+            fs::create_directories(root_ / "outside");
+            std::ofstream(root_ / "outside" / "b.bak") << "x";
+            for (const std::string& name : c.before)
+                put(name, "x");
+            std::ofstream(root_ / "bin" / "CHANGE")
+                << "#!/bin/sh\nPATH=/usr/bin:/bin\ncd '" << drive().string() << "' && " << c.change
+                << "\n";
+            fs::permissions(root_ / "bin" / "CHANGE", fs::perms::owner_all, fs::perm_options::add);
+            put("T.BAT",
+                crlf("@ECHO OFF\nDEL " + std::string(first) + "\nCHANGE\nDEL C:\\SUB\\B.BAK\n"));
+            ProgramRun result = run({"T.BAT"});
+            EXPECT_EQ(result.output, crlf(c.output));
+            EXPECT_EQ(get("sub/a.bak") + get("Sub/a.bak"), std::string(absent) + absent);
+            for (const auto& [name, bytes] : c.after) {
+                fs::path p = drive() / name;
+                if (bytes == "<link>")
+                    EXPECT_TRUE(fs::is_symlink(p)) << name;
+                else if (bytes == absent)
+                    EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << name;
+                else
+                    EXPECT_EQ(get(name), bytes) << name;
+            }
         }
-    }
 }
 
 } // namespace
