@@ -18,7 +18,10 @@ cmake -S . -B "$build" >/dev/null
 
 # Builds only what the example runs, showing how far the build is (on a terminal one line kept up
 # to date); the compiler's messages are shown only when the build fails.
-echo "Building rotaplan and dosbat in $build"
+# The build directory as the user would type it: inside the repository, its relative name.
+shown=$build
+case $build in "$repo"/*) shown=${build#"$repo"/} ;; esac
+echo "Building rotaplan and dosbat in $shown"
 log=$(mktemp "${TMPDIR:-/tmp}/example-build.XXXXXX")
 rc=0
 cmake --build "$build" -j"$(nproc)" --target rotaplan dosbat 2>&1 | tee "$log" |

@@ -258,8 +258,8 @@ TEST_F(OtherUser, AnotherUsersWayInStopsTheEraseRun) {
     std::vector<std::string> settings = victim_drive();
     settings.push_back("DOSHOST_DRIVE_D=" + d.string());
     ProgramRun run =
-        run_program("/bin/sh", {"-c", std::string(DOSBAT) + " 'D:\\CLEANUP.BAT' ERASE 2>&1"},
-                    settings, d.string());
+        run_program("/bin/sh", {"-c", "\"$0\" 'D:\\CLEANUP.BAT' ERASE 2>&1", DOSBAT}, settings,
+                    d.string());
     EXPECT_NE(run.output.find("Batch file not run: another user owns it or may write it - "),
               std::string::npos)
         << run.output;
