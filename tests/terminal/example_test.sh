@@ -43,7 +43,7 @@ tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s test \
 wait_for "Press Enter to start."
 start=$(screen)
 echo "--- before the run"; echo "$start"
-grep -qF "Building rotaplan and dosbat in $build" <<<"$start" || fail "the build is not announced"
+grep -qF "Building rotaplan and dosbat in ${build#"$repo"/}" <<<"$start" || fail "the build is not announced"
 grep -qxF "  built" <<<"$start" || fail "the build's end is not shown"
 if grep -qE '\.COM|bytes of code' <<<"$start"; then fail "DOS programs' size lines are shown"; fi
 unwrapped
