@@ -265,7 +265,7 @@ int16_t check_sweep(int16_t first_word) {
     end_line();
     say("<YELLOW>COMMAND LINES IT WOULD RUN");
     end_line();
-    if (!disk_ready()) return finding_stop;
+    if (!require_disk()) return finding_stop;
     if (cleaner.drive_count == 0) {
         say("  none: no *DISK record");
         end_line();

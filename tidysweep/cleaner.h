@@ -18,8 +18,8 @@ struct Cleaner {
     StringArray command_table;  // element n: the DISK command lines of drive n
     int16_t drive_count;        // elements of drive_list in use
     int16_t extension_count;    // elements of extension_list in use
-    int16_t input_count;        // 1 once an "*IPUT" record was read
-    int16_t output_count;       // 1 once an "*OPUT" record was read
+    int16_t input_given;        // 1 once an "*IPUT" record was read
+    int16_t output_given;       // 1 once an "*OPUT" record was read
     StringValue input_path;     // the command that starts DISK
     StringValue output_path;    // the batch file's name in the root of every cleaned drive
     uint8_t test_mode;          // 1: batch files are written but not run
@@ -58,7 +58,7 @@ void show_testmode_banner();
 // line would not fit an element, so that a cut could not change the batch file it writes.
 int16_t build_disk_command(int16_t n, int16_t m);
 // 1 when DISK would be found for the first command line of the pass, or when none will run.
-int16_t disk_found();
+int16_t disk_would_start();
 // destination := the output batch file of a drive: d:\output_path.
 void batch_file_name(char* destination, const char* drive);
 // 1 when the erase command of a drive would start its batch file: the output path ends in .BAT
@@ -67,6 +67,6 @@ int16_t batch_file_runnable(const char* drive);
 // line := the erase command of a drive: its output batch file with ERASE, output to NUL.
 void erase_command(char* line, const char* drive);
 // 1 when DISK would be found; otherwise reports that it is missing and answers 0.
-int16_t disk_ready();
+int16_t require_disk();
 // Runs DISK and the erase batch file for every drive; returns the exit code of the run.
 int16_t cleaning_pass();

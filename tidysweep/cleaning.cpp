@@ -24,7 +24,7 @@ void disk_program_part(char* line, const char* extension) {
 }
 
 // The stop for a drive whose batch file this run did not write: nothing old is ever run.
-int16_t batch_file_missing() {
+int16_t stop_for_missing_batch_file() {
     use_screen_output();
     report_line("<RED>YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!", nullptr);
     select_drive(cleaner.start_drive);
@@ -110,7 +110,7 @@ int16_t erase_drive(const char* drive, int16_t written) {
     batch_file_name(batch, drive);
     if (cleaner.extension_count == 0 || !written || !file_exists(batch) ||
         !batch_file_runnable(drive) || !created_file_private(batch))
-        return batch_file_missing();
+        return stop_for_missing_batch_file();
     erase_command(batch, drive);
     erase_and_log(batch, drive);
     detect_screen();
@@ -140,7 +140,7 @@ int16_t build_disk_command(int16_t n, int16_t m) {
     return 1;
 }
 
-int16_t disk_found() {
+int16_t disk_would_start() {
     if (cleaner.drive_count == 0 || cleaner.extension_count == 0) return 1;
     StringValue line = {};
     disk_program_part(line, string_element(cleaner.extension_list, 1));
@@ -178,15 +178,15 @@ void show_testmode_banner() {
     reset_colours();
 }
 
-int16_t disk_ready() {
-    if (disk_found()) return 1;
+int16_t require_disk() {
+    if (disk_would_start()) return 1;
     report_line("<RED>UTILITY <GREEN>'DISK'<RED> DOES NOT EXIST ON SPECIFIED PATH NAME!!!",
                 nullptr);
     return 0;
 }
 
 int16_t cleaning_pass() {
-    if (!disk_ready()) return 0;
+    if (!require_disk()) return 0;
     current_drive(cleaner.start_drive);
     for (int16_t n = 1; n <= cleaner.drive_count; ++n) {
         StringValue drive = {};
@@ -195,7 +195,7 @@ int16_t cleaning_pass() {
         select_drive(drive); // a drive that cannot be made current is cleaned as the current one
         int16_t written = 1;
         for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
-            if (!build_disk_command(n, m)) return batch_file_missing();
+            if (!build_disk_command(n, m)) return stop_for_missing_batch_file();
             run_command(string_element(cleaner.command_table, n), launch_execute);
             if (!last_redirection_taken()) written = 0;
             detect_screen();

@@ -58,22 +58,22 @@ int16_t add_extension(const char* prepared) {
 }
 
 int16_t set_input_path(const char* prepared) {
-    if (cleaner.input_count) {
+    if (cleaner.input_given) {
         report_line("<RED>YOU SPECIFIED MORE THEN 1 INPUT PATH FOR <GREEN>'DISK'", nullptr);
         return stopped;
     }
     extract_value(cleaner.input_path, prepared, long_field);
-    cleaner.input_count = 1;
+    cleaner.input_given = 1;
     return go_on;
 }
 
 int16_t set_output_path(const char* prepared) {
-    if (cleaner.output_count) {
+    if (cleaner.output_given) {
         report_line("<RED>YOU SPECIFIED MORE THEN 1 OUTPUT PATH", nullptr);
         return stopped;
     }
     extract_value(cleaner.output_path, prepared, long_field);
-    cleaner.output_count = 1;
+    cleaner.output_given = 1;
     return go_on;
 }
 

@@ -15,8 +15,8 @@ int program_main() {
     cleaner.command_table = allocate_string_array(list_limit);
     cleaner.drive_count = 0;
     cleaner.extension_count = 0;
-    cleaner.input_count = 0;
-    cleaner.output_count = 0;
+    cleaner.input_given = 0;
+    cleaner.output_given = 0;
     expand_text(0, cleaner.control_name, "%1");
     show_cleaner_banner();
     int16_t stop = read_control_file();

@@ -80,6 +80,17 @@ uint16_t host_set_directory(const char* dos_name);
 // ("DOSHOST_DRIVE_<letter>=<dir>" for each drive, then "DOSHOST_START_DRIVE=<letter>", the
 // current one); 1 when written into entry, 0 past the last entry or when room is too small.
 int host_drive_setting(int index, char* entry, uint16_t room);
+// A host call the file services make, as a test replaces it: the function, cast to this type,
+// must have the type of the call it replaces (host_calls.h lists them).
+using HostCall = void (*)();
+// Puts a function in the place of the host call of that name ("create", "open", "read",
+// "pread", "write", "room", "free_space"); nullptr puts the real one back. 0 for no such call.
+int host_replace_call(const char* name, HostCall replacement);
+// The real host call of that name (nullptr for none), for a replacement that fails only at times.
+HostCall host_real_call(const char* name);
+// Puts the real function back in the place of every host call.
+void host_restore_calls();
+// The injected file faults below are replacements of those calls (host_faults.cpp).
 // The next dos_create_file fails with this DOS error code (0: no fault).
 void host_fail_next_create(uint16_t error);
 // The next dos_open_file fails with this DOS error code (0: no fault).
@@ -95,7 +106,7 @@ void host_fail_reads_from(uint32_t offset);
 // From now on the host writes only this many more bytes of files, then fails every write as a
 // write fault (a bad sector); held writes meet it when they are handed over.
 void host_fail_writes_after(uint32_t bytes);
-// Ends every injected file fault: creates and opens succeed, the disk has its real room.
+// Ends every injected file fault and puts back every host call a test replaced.
 void host_clear_file_faults();
 
 // ---- Devices (host_devices.cpp) ------------------------------------------------------------

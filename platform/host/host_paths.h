@@ -1,5 +1,5 @@
 // The way to an entry that the host backend creates, writes, replaces or erases: inside the
-// backend only. The name services (host_files.cpp) find the entry's host spelling; the
+// backend only. The name services (host_names.cpp) find the entry's host spelling; the
 // operations here reach it from a handle on its drive's directory, so the kernel walks the way
 // and refuses it where it leaves the drive, passes a symbolic link or enters another file system.
 #pragma once
@@ -16,7 +16,7 @@ struct HostWay {
     bool device;       // the name is the null device
 };
 
-// The way to a DOS name on its drive; a DOS error code (host_files.cpp).
+// The way to a DOS name on its drive; a DOS error code (host_names.cpp).
 uint16_t find_way(const char* dos_name, HostWay* way);
 
 // Opens (read-only) the directory a way leads through, beneath its drive; -1 with errno set.

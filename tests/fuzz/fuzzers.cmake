@@ -1,16 +1,7 @@
 # The fuzzers in the main build: built by clang in a project of their own under build/fuzz, and
 # each run in the suite for a bounded number of inputs (its seed corpus first). Where clang++ with
 # libFuzzer is missing, one test says so and is skipped; the g++ build is unaffected.
-set(fuzz_names strings print_tagged text_file command)
-if(EXISTS ${CMAKE_SOURCE_DIR}/rotaplan/CMakeLists.txt)
-  list(APPEND fuzz_names scheduler)
-endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/tidysweep/CMakeLists.txt)
-  list(APPEND fuzz_names cleaner)
-endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/standins/shell/shell.h)
-  list(APPEND fuzz_names batch)
-endif()
+set(fuzz_names strings print_tagged text_file command scheduler cleaner batch)
 # Inputs per fuzzer in the suite: a second or two each (bench/fuzz runs them long).
 set(fuzz_runs_strings 6000)
 set(fuzz_runs_print_tagged 6000)

@@ -5,6 +5,7 @@
 #include "scratch_directory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <csignal>
@@ -544,6 +545,27 @@ TEST_F(HostFiles, AWriteFaultAtHandOverIsReportedByLaterWritesAndTheClose) {
     ASSERT_EQ(dos_write_file(handle, "ok", 2, &done), dos_ok);
     EXPECT_EQ(dos_close_file(handle), dos_ok);
     EXPECT_EQ(get("NEXT.TXT"), "ok");
+}
+
+// A test makes the host fail at one call by putting its own function in that call's place: the
+// services report what the host said, and the real call comes back by name.
+ssize_t pwrite_on_a_bad_sector(int, const void*, size_t, off_t) {
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(HostFiles, AHostCallReplacedByNameFailsWhereTheServicesMakeIt) {
+    EXPECT_EQ(host_replace_call("no such call", nullptr), 0);
+    EXPECT_EQ(host_real_call("no such call"), nullptr);
+    uint16_t handle = 0, done = 0;
+    ASSERT_EQ(dos_create_file("SECTOR.TXT", attribute_normal, &handle), dos_ok);
+    ASSERT_EQ(host_replace_call("write", reinterpret_cast<HostCall>(pwrite_on_a_bad_sector)), 1);
+    ASSERT_EQ(dos_write_file(handle, "held", 4, &done), dos_ok); // held: the host is not asked
+    EXPECT_EQ(dos_close_file(handle), dos_write_fault);          // handed over at the close
+    ASSERT_EQ(host_replace_call("write", nullptr), 1);
+    EXPECT_EQ(get("SECTOR.TXT"), "");
+    EXPECT_EQ(write_file("SECTOR.TXT", "fine"), dos_ok);
+    EXPECT_EQ(get("SECTOR.TXT"), "fine");
 }
 
 // How a program may end with writes held: through its end, or killed by a signal it handles.
