@@ -31,6 +31,7 @@ struct Run {
     std::string tail;       // its command tail
     std::string output;     // where its standard output went
     std::string drive_root; // the host directory of the current drive
+    bool empty_batch;       // an erase run's batch file held nothing when it was run
 };
 
 std::vector<Run> runs;
@@ -134,7 +135,10 @@ void check_runs(uint8_t start_drive) {
         std::string named = batch_named(run.tail);
         if (base_name(named).find('.') == std::string::npos) named += ".BAT";
         std::string batch = host_path_of(named.c_str());
-        promise(written.count(batch) == 1, "only a batch file this run's DISK wrote is run");
+        // Where DISK could not be started, its batch file was made empty by the redirection
+        // and running it does nothing.
+        promise(written.count(batch) == 1 || run.empty_batch,
+                "only a batch file this run's DISK wrote is run");
     }
     promise(dos_current_drive() == start_drive, "the pass ends on the drive it started on");
 }
@@ -152,6 +156,10 @@ uint16_t dos_execute(const char* program, const char*, const uint8_t* command_ta
     run.output = output_target();
     char drive[4] = {static_cast<char>('A' + dos_current_drive()), ':', '\\', 0};
     run.drive_root = host_path_of(drive);
+    std::string named = batch_named(run.tail);
+    if (base_name(named).find('.') == std::string::npos) named += ".BAT";
+    std::error_code error;
+    run.empty_batch = std::filesystem::file_size(host_path_of(named.c_str()), error) == 0;
     runs.push_back(run);
     if (base_name(run.program) == "DISK") {
         static const char line[] = "@ECHO OFF\r\n";
