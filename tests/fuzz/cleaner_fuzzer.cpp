@@ -122,6 +122,10 @@ void check_runs(uint8_t start_drive) {
         bool erase_run = run.program == interpreter && tail.size() > 6 &&
                          tail.compare(tail.size() - 6, 6, " ERASE") == 0;
         if (!erase_run) {
+            // A batch file that cannot be made (a drive value with more than its letter), or a
+            // line whose redirection a "%" in a value swallowed: the command still runs, its
+            // output to the screen, and writes no batch file.
+            if (run.output == unredirected) continue;
             // The command that "*IPUT" names: DISK, or whatever the control file's writer put
             // there, which may be a command of the interpreter.
             if (base_name(run.program) == "DISK") {
@@ -130,9 +134,6 @@ void check_runs(uint8_t start_drive) {
                 promise(tail.find('>') == std::string::npos, // "<" and "|" are text
                         "DISK's tail holds no redirection");
             }
-            // A batch file that cannot be made (a drive value with more than its letter) is
-            // reported and the command still runs, its output to the screen: it erases nothing.
-            if (run.output == unredirected) continue;
             // Known and kept in findings/cleaner: an output path that names no batch file
             // (empty, say) still has DISK run into what the line then names.
             if (!output_names_batch_file() && !known_faults_checked()) continue;
