@@ -6,10 +6,11 @@
 // C:\DISK and C:\UTIL\DISK, the interpreter C:\COMMAND.COM.
 //
 // What is checked: every command run is either the one "*IPUT" names (DISK given "/T/B *" and an
-// extension), its standard output sent into the output batch file in the root of the current
-// drive or, where that file cannot be made, left as it was; or the interpreter running such a
-// batch file with ERASE, output to NUL, where this run's DISK wrote it. A test run runs no batch
-// file; the pass ends on the drive it started on; a control file that stops the run runs nothing.
+// extension), its standard output sent into the output batch file (d:\ and the output path) of
+// the current drive or, where that file cannot be made, left as it was; or the interpreter running
+// such a batch file with ERASE, output to NUL, where this run's DISK wrote it. A test run runs no
+// batch file; the pass ends on the drive it started on; a control file that stops the run runs
+// nothing.
 #include "fuzz_machine.h"
 #include "platform/platform.h"
 #include "services/screen/screen.h"
@@ -55,14 +56,16 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::string without_trailing_slash(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
+    return path;
+}
+
+// A DOS path inside a drive as the host writes it: backslashes become slashes.
+std::string host_form(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
     return path;
 }
 
@@ -137,10 +140,11 @@ void check_runs(uint8_t start_drive) {
             // Known and kept in findings/cleaner: an output path that names no batch file
             // (empty, say) still has DISK run into what the line then names.
             if (!output_names_batch_file() && !known_faults_checked()) continue;
-            promise(directory_of(run.output) == without_trailing_slash(run.drive_root),
-                    "DISK writes into the root of the drive being cleaned");
-            promise(same_nocase(base_name(run.output), cleaner.output_path),
-                    "DISK writes into the output batch file");
+            // d:\ and the output path, which may name a directory of the drive.
+            std::string expected =
+                without_trailing_slash(run.drive_root) + "/" + host_form(cleaner.output_path);
+            promise(same_nocase(run.output, expected),
+                    "DISK writes into the output batch file on the drive being cleaned");
             written.insert(run.output);
             continue;
         }
