@@ -122,8 +122,11 @@ void check_runs(uint8_t start_drive) {
     std::set<std::string> written; // the batch files this run's DISK wrote
     for (const Run& run : runs) {
         std::string tail = trimmed_tail(run.tail);
+        // An extension may hold a blank and a word ("*PARM .* ERASE"): a DISK line handed to
+        // the interpreter then ends in ERASE too, but still carries its pattern.
         bool erase_run = run.program == interpreter && tail.size() > 6 &&
-                         tail.compare(tail.size() - 6, 6, " ERASE") == 0;
+                         tail.compare(tail.size() - 6, 6, " ERASE") == 0 &&
+                         tail.find("/T/B *") == std::string::npos;
         if (!erase_run) {
             // A batch file that cannot be made (a drive value with more than its letter), or a
             // line whose redirection a "%" in a value swallowed: the command still runs, its
