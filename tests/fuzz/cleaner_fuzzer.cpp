@@ -117,6 +117,13 @@ bool output_names_batch_file() {
            name.find_first_of(" \t") == std::string::npos;
 }
 
+// Every "*DISK" value is a drive letter alone.
+bool drive_values_plain() {
+    for (int16_t n = 1; n <= cleaner.drive_count; ++n)
+        if (string_length(string_element(cleaner.drive_list, n)) != 1) return false;
+    return true;
+}
+
 void check_runs(uint8_t start_drive) {
     std::string interpreter = without_trailing_slash(scratch_root) + "/COMMAND.COM";
     std::set<std::string> written; // the batch files this run's DISK wrote
@@ -141,8 +148,10 @@ void check_runs(uint8_t start_drive) {
                         "DISK's tail holds no redirection");
             }
             // Known and kept in findings/cleaner: an output path that names no batch file
-            // (empty, say) still has DISK run into what the line then names.
-            if (!output_names_batch_file() && !known_faults_checked()) continue;
+            // (empty, say), or a drive value with more than its letter ("D%"), still has DISK
+            // run into what the line then names.
+            if ((!output_names_batch_file() || !drive_values_plain()) && !known_faults_checked())
+                continue;
             // d:\ and the output path, which may name a directory of the drive.
             std::string expected =
                 without_trailing_slash(run.drive_root) + "/" + host_form(cleaner.output_path);
