@@ -117,6 +117,16 @@ bool output_names_batch_file() {
            name.find_first_of(" \t") == std::string::npos;
 }
 
+// No value of the control file holds a "%" after its reading.
+bool values_plain() {
+    std::string all = std::string(cleaner.input_path) + cleaner.output_path;
+    for (int16_t n = 1; n <= cleaner.extension_count; ++n)
+        all += string_element(cleaner.extension_list, n);
+    for (int16_t n = 1; n <= cleaner.drive_count; ++n)
+        all += string_element(cleaner.drive_list, n);
+    return all.find('%') == std::string::npos;
+}
+
 // Every "*DISK" value is a drive letter alone.
 bool drive_values_plain() {
     for (int16_t n = 1; n <= cleaner.drive_count; ++n)
@@ -139,6 +149,9 @@ void check_runs(uint8_t start_drive) {
             // line whose redirection a "%" in a value swallowed: the command still runs, its
             // output to the screen, and writes no batch file.
             if (run.output == unredirected) continue;
+            // A "%" left in a value is expanded again with the line the runner is given (its
+            // rules), which may take part of the line with it: what DISK gets then is not checked.
+            if (!values_plain()) continue;
             // The command that "*IPUT" names: DISK, or whatever the control file's writer put
             // there, which may be a command of the interpreter.
             if (base_name(run.program) == "DISK") {
@@ -182,6 +195,7 @@ uint16_t dos_execute(const char* program, const char*, const uint8_t* command_ta
                      uint8_t* exit_code) {
     char path[4096];
     if (host_resolve_program(program, path, sizeof path) != 0) return 2; // file not found
+    if (!std::filesystem::is_regular_file(path)) return 5;               // access denied
     Run run;
     run.program = path;
     run.tail.assign(reinterpret_cast<const char*>(command_tail + 1), command_tail[0]);
