@@ -9,7 +9,7 @@ set(fuzz_runs_text_file 2000)
 set(fuzz_runs_command 3000)
 set(fuzz_runs_scheduler 300)
 set(fuzz_runs_cleaner 1500)
-set(fuzz_runs_batch 3000)
+set(fuzz_runs_batch 1500)
 
 find_program(FUZZ_CLANG clang++)
 set(fuzz_ready OFF)

@@ -58,12 +58,6 @@ std::string trim_blanks(const std::string& text) {
     return left.substr(0, n);
 }
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return text;
-}
-
 // ---- The calendar, counted in days ----------------------------------------------------------
 
 struct Day {
