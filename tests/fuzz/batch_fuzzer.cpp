@@ -214,14 +214,14 @@ void check_touched(const std::map<std::string, std::string>& before,
 
 // Reads the next line of a batch file, and counts it: past the limit the user breaks it off.
 extern "C" bool
-__real__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
-    BatchFile& batch, std::string* line);
+__real__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPb(
+    BatchFile& batch, std::string* line, bool* missing);
 extern "C" bool
-__wrap__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
-    BatchFile& batch, std::string* line) {
+__wrap__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPb(
+    BatchFile& batch, std::string* line, bool* missing) {
     if (++lines_read > 400) break_pressed = 1;
-    return __real__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
-        batch, line);
+    return __real__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPb(
+        batch, line, missing);
 }
 
 // Faults found and not yet mended, kept in tests/fuzz/findings/: steered round unless
