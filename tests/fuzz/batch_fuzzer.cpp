@@ -224,12 +224,6 @@ __wrap__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traits
         batch, line, missing);
 }
 
-// Faults found and not yet mended, kept in tests/fuzz/findings/: steered round unless
-// FUZZ_KNOWN_FAULTS is set.
-bool known_faults_checked() {
-    return std::getenv("FUZZ_KNOWN_FAULTS") != nullptr;
-}
-
 int program_main() {
     return 0;
 }
@@ -278,11 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     close_batch_file();
     dos_select_drive(2);
 
-    // Known and kept in findings/batch: a ">" or ">>" file is created through a link out of
-    // the drive.
-    bool known_escape = text.find('>') != std::string::npos && !known_faults_checked();
-    if (!known_escape)
-        promise(snapshot(outside_root) == outside_before, "nothing outside the drive changes");
+    promise(snapshot(outside_root) == outside_before, "nothing outside the drive changes");
     auto after = snapshot(drive_root);
     after.erase("/FUZZ.BAT");
     check_touched(before, after, text);
