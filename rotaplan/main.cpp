@@ -49,6 +49,7 @@ int program_main() {
     // its caller gets a ROTAPLAN.BAT of its own, meant for the data file as it stands.
     if (!lock_directory_of("ROTAPLAN.DAT", 0)) {
         show_message("<RED>ROTAPLAN.DAT IN USE BY ANOTHER RUN: WAITING FOR ITS END");
+        log_flush(); // the journal tells why the start-up stands still
         lock_directory_of("ROTAPLAN.DAT", 1);
     }
     open_scheduler_files();
