@@ -190,6 +190,17 @@ bool same_bytes(const char* a, const char* b) {
     return a[i] == b[i];
 }
 
+// The first round of a job line's expansion (its text after the leading blanks), made once when
+// the line was read and kept for ROTAPLAN.BAT: every variable is looked up once a line.
+struct FirstRound {
+    uint8_t kept; // the round below is that of the current line
+    uint8_t cut;
+    int16_t length;
+    char text[expand_limit + 1];
+    char marks[expand_limit + 1];
+};
+FirstRound first_round;
+
 // destination := the job line as ROTAPLAN.BAT receives it: the user's text expanded, leading
 // blanks removed, and expanded once more, where what a variable or a command-line word brought in
 // is kept as it is (a short name's "~1" stays). Its length, or -1 when a round was cut.
@@ -198,7 +209,15 @@ int16_t batch_text(char* destination) {
     char* first = take_work_buffer();
     char* marks = take_work_buffer();
     uint8_t first_cut = 0, second_cut = 0;
-    int16_t n = expand_marked(1, first, marks, s.raw_line + leading_blanks(), nullptr, &first_cut);
+    int16_t n = 0;
+    if (first_round.kept) {
+        n = first_round.length;
+        first_cut = first_round.cut;
+        copy_bytes(first, first_round.text, static_cast<uint16_t>(n + 1));
+        copy_bytes(marks, first_round.marks, static_cast<uint16_t>(n));
+    } else {
+        n = expand_marked(1, first, marks, s.raw_line + leading_blanks(), nullptr, &first_cut);
+    }
     int16_t b = 0;
     while (b < n && is_blank(first[b]))
         ++b;
@@ -218,6 +237,34 @@ bool holds_end_of_text(const char* bytes, int16_t count) {
 // current_line := the raw line expanded, leading blanks removed (as trim_left makes it).
 void normalise_line() {
     Scheduler& s = scheduler;
+    FirstRound& f = first_round;
+    f.kept = 0;
+    uint32_t blanks = leading_blanks();
+    if (blanks < static_cast<uint32_t>(expand_limit)) {
+        // Blanks expand to themselves: the line expanded is its leading blanks and the rest
+        // expanded, as long as no part of it reaches the limit of an expansion.
+        const char* rest = s.raw_line + blanks;
+        int16_t n = 0;
+        while (rest[n] != 0 && rest[n] != '%' && rest[n] != '~' && n < expand_limit)
+            ++n;
+        if (rest[n] == 0) {
+            // Without a sequence the text is its own expansion.
+            copy_bytes(f.text, rest, static_cast<uint16_t>(n + 1));
+            fill_bytes(f.marks, 0, static_cast<uint16_t>(n));
+            f.length = n;
+            f.cut = 0;
+        } else {
+            f.length = expand_marked(1, f.text, f.marks, rest, nullptr, &f.cut);
+        }
+        if (static_cast<int32_t>(blanks) + f.length < expand_limit) {
+            f.kept = 1;
+            int16_t i = 0;
+            while (is_blank(f.text[i]))
+                ++i;
+            copy_string(f.text + i, s.current_line);
+            return;
+        }
+    }
     char* expanded = take_work_buffer();
     expand_text(1, expanded, s.raw_line);
     int16_t i = 0;
