@@ -236,7 +236,7 @@ void say_reading(int16_t keyword) {
     }
     say(s.section_on ? "<BRIGHT GREEN>" : "<WHITE>");
     say(keyword_text(keyword));
-    if (keyword <= keyword_date) {
+    if (keyword_dated(keyword)) {
         if (!s.date_readable) {
             say("<RED> date not readable, off");
             return;
@@ -328,9 +328,9 @@ void on_line_done(int16_t keyword) {
         const char* line = s.raw_line;
         while (*line == ' ' || *line == '\t')
             ++line;
-        if (keyword <= keyword_date && s.date_readable)
+        if (keyword_dated(keyword) && s.date_readable)
             warn_impossible_day(s.section_on ? plan.read_date : s.due_date);
-        if (keyword <= keyword_date && !s.date_readable) warn_date_forms();
+        if (keyword_dated(keyword) && !s.date_readable) warn_date_forms();
         warn_unset_names(line);
         warn_lone_return(&s.data_file);
         if (keyword == keyword_none) warn_keyword_like(line);
@@ -342,7 +342,7 @@ void on_line_done(int16_t keyword) {
             worse(finding_warning);
         }
     }
-    if (plan.pass == pass_due && keyword <= keyword_date && s.date_readable)
+    if (plan.pass == pass_due && keyword_dated(keyword) && s.date_readable)
         due_table_row(keyword, s.section_on ? plan.read_date : s.due_date, plan.due_count);
     if (keyword == keyword_choice || keyword == keyword_read) plan.menu_seen = 1;
     plan.line_to_batch = 0;

@@ -12,14 +12,7 @@
 namespace {
 
 constexpr uint8_t end_of_text = 0x1A;
-constexpr int16_t keyword_count = 11;
 constexpr uint16_t copy_chunk = 128;
-
-// The keywords in the order they are tested.
-const char* const keywords[keyword_count] = {
-    "*DAILY", "*WEEKLY", "*MONTHLY", "*YEARLY", "*DATE", "*END",
-    "*OLD",   "*PASS",   "*CHOICE",  "*READ",   "MENU",
-};
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -300,8 +293,26 @@ void plain_first_word(char* word) {
 
 } // namespace
 
+const KeywordRow keyword_table[keyword_none] = {
+    {"*DAILY", kind_dated, period_day, "<GREEN> *DAILY PROCESSED!"},
+    {"*WEEKLY", kind_dated, period_week, "<GREEN> *WEEKLY PROCESSED!"},
+    {"*MONTHLY", kind_dated, period_month, "<GREEN> *MONTHLY PROCESSED!"},
+    {"*YEARLY", kind_dated, period_year, "<GREEN> *YEARLY PROCESSED!"},
+    {"*DATE", kind_dated, period_once, "<GREEN> *DATE PROCESSED!"},
+    {"*END", kind_section, period_none, "<GREEN> *END FOUND"},
+    {"*OLD", kind_section, period_none, "<RED>WARNING: OLD DATA PRESENT: *OLD DETECTED"},
+    {"*PASS", kind_section, period_none, "<GREEN> *PASS PROCESSED!"},
+    {"*CHOICE", kind_menu, period_none, "<GREEN> *CHOICE PROCESSED!!"},
+    {"*READ", kind_menu, period_none, "<GREEN> *READ PROCESSED!!"},
+    {"MENU", kind_menu, period_none, "<GREEN> MENU PROCESSED!"},
+};
+
+bool keyword_dated(int16_t keyword) {
+    return keyword >= 0 && keyword < keyword_none && keyword_table[keyword].kind == kind_dated;
+}
+
 const char* keyword_text(int16_t keyword) {
-    return keywords[keyword];
+    return keyword_table[keyword].name;
 }
 
 void open_scheduler_files() {
@@ -357,11 +368,11 @@ int16_t recognise_keyword() {
         expand_text(1, word, candidate);
     }
     int16_t found = keyword_none;
-    for (int16_t k = 0; k < keyword_count && found == keyword_none; ++k)
-        if (same_bytes(word, keywords[k])) found = k;
+    for (int16_t k = 0; k < keyword_none && found == keyword_none; ++k)
+        if (same_bytes(word, keyword_table[k].name)) found = k;
     if (word != candidate) give_work_buffer(word);
     // A due line is written back with the keyword as it was read, whatever sequences spelt it.
-    if (found != keyword_none) assign_string(s.keyword, keywords[found]);
+    if (found != keyword_none) assign_string(s.keyword, keyword_table[found].name);
     give_work_buffer(candidate);
     return found;
 }

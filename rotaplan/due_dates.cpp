@@ -68,29 +68,67 @@ void warn_unreadable_date() {
     give_work_buffer(text);
 }
 
-// A date moved on by one period of the current keyword.
-DateValue one_period_on(DateValue date) {
-    const char* keyword = scheduler.keyword;
-    if (compare_exact(keyword, "*DAILY") == 0) return add_days(date, 1);
-    if (compare_exact(keyword, "*WEEKLY") == 0) return add_days(date, 7);
-    if (compare_exact(keyword, "*MONTHLY") == 0) return add_months(date, 1);
-    return add_years(date, 1);
+// A date moved on by one period of a month or a year.
+DateValue one_period_on(DateValue date, uint8_t period) {
+    return period == period_month ? add_months(date, 1) : add_years(date, 1);
 }
 
-// A line many periods behind (a machine left off for months) would take thousands of single
-// steps, seconds on a slow machine. Days add up exactly, so for days and weeks a stride of 64
-// periods lands where 64 steps would; months and years roll over and are stepped one by one.
-void skip_whole_strides() {
-    Scheduler& s = scheduler;
-    int16_t period = 0;
-    if (compare_exact(s.keyword, "*DAILY") == 0) period = 1;
-    if (compare_exact(s.keyword, "*WEEKLY") == 0) period = 7;
-    if (period == 0) return;
+constexpr int16_t first_year = 1980;
+
+// Days of a month as add_days counts them: every fourth year from 1980 a leap year.
+int16_t days_in_month(int16_t month, int16_t year) {
+    static const uint8_t lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && ((year - first_year) & 3) == 0) return 29;
+    return lengths[month - 1];
+}
+
+// Days from 01-01-1980 to a date whose day its month has.
+int32_t day_number(DateValue date) {
+    int16_t year = date_year(date);
+    int32_t years = year - first_year;
+    int32_t days = years * 365 + (years + 3) / 4;
+    for (int16_t m = 1; m < date_month(date); ++m)
+        days += days_in_month(m, year);
+    return days + date_day(date) - 1;
+}
+
+// The date of a day number, in 1980 to 2107.
+DateValue day_date(int32_t days) {
+    int16_t year = first_year;
     for (;;) {
-        DateValue far = add_days(s.due_date, static_cast<int16_t>(period * 64));
-        if (far <= s.due_date || far > s.today) return; // past 2107 the single steps see to it
-        s.due_date = far;
+        int32_t length = ((year - first_year) & 3) == 0 ? 366 : 365;
+        if (days < length) break;
+        days -= length;
+        ++year;
     }
+    int16_t month = 1;
+    while (days >= days_in_month(month, year))
+        days -= days_in_month(month++, year);
+    return pack_date(year, month, static_cast<int16_t>(days + 1));
+}
+
+// The due date moved on by whole days or weeks to the first after today, in one step: the same
+// date as the steps of one period each, as days add up exactly. The first step is taken as one,
+// so that a day its month does not have (02-30) moves on as add_days moves it. False, the due
+// date left at the last step before it, when the next date would be after 2107.
+bool move_by_days(int16_t period) {
+    Scheduler& s = scheduler;
+    const int32_t last_day = day_number(pack_date(2107, 12, 31));
+    DateValue next = add_days(s.due_date, period);
+    if (next <= s.due_date) return false;
+    if (next > s.today) {
+        s.due_date = next;
+        return true;
+    }
+    int32_t from = day_number(next);
+    int32_t steps = (day_number(s.today) - from) / period + 1;
+    int32_t later = from + steps * period;
+    if (later > last_day) {
+        s.due_date = day_date(later - period);
+        return false;
+    }
+    s.due_date = day_date(later);
+    return true;
 }
 
 } // namespace
@@ -146,25 +184,31 @@ void check_due() {
     give_work_buffer(d);
 }
 
-void advance_date() {
+void advance_date(int16_t keyword) {
     Scheduler& s = scheduler;
-    if (compare_exact(s.keyword, "*DATE") == 0) {
+    uint8_t period = keyword_table[keyword].period;
+    if (period == period_once) {
         assign_string(s.current_line, "*OLD    ");
         append_string(s.date_text, s.current_line);
         s.next_form = next_old;
         show_message("<RED> *DATE RESET TO *OLD!!");
         return;
     }
-    skip_whole_strides();
-    do {
-        DateValue next = one_period_on(s.due_date);
-        if (next <= s.due_date) {
-            // Beyond 12-31-2107 a date wraps below every other and the steps would never end.
-            add_line_message("<RED>LINE ", s.line_number, ": NEXT DATE AFTER 2107: LINE KEPT");
-            return;
-        }
-        s.due_date = next;
-    } while (s.due_date <= s.today);
+    bool moved = true;
+    if (period == period_day || period == period_week) {
+        moved = move_by_days(period == period_day ? 1 : 7);
+    } else {
+        do {
+            DateValue next = one_period_on(s.due_date, period);
+            moved = next > s.due_date;
+            if (moved) s.due_date = next;
+        } while (moved && s.due_date <= s.today);
+    }
+    if (!moved) {
+        // Beyond 12-31-2107 a date wraps below every other and the steps would never end.
+        add_line_message("<RED>LINE ", s.line_number, ": NEXT DATE AFTER 2107: LINE KEPT");
+        return;
+    }
     char date[11];
     date_to_text(date, s.due_date);
     assign_string(s.current_line, s.keyword);

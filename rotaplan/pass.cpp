@@ -6,58 +6,50 @@
 
 namespace {
 
-// The message of a due dated keyword, in keyword order.
-const char* const processed_messages[] = {
-    "<GREEN> *DAILY PROCESSED!",  "<GREEN> *WEEKLY PROCESSED!", "<GREEN> *MONTHLY PROCESSED!",
-    "<GREEN> *YEARLY PROCESSED!", "<GREEN> *DATE PROCESSED!",
-};
-
 // A dated keyword: its section runs when its date has come, and the line moves on.
 void handle_dated(int16_t keyword) {
     scheduler.section_on = 0;
     check_due();
     if (!scheduler.section_on) return;
-    show_message(processed_messages[keyword]);
-    advance_date();
+    show_message(keyword_table[keyword].message);
+    advance_date(keyword);
 }
 
 // Runs the branch of one line: a keyword switches the section, a job line may go to the batch.
 void handle_line(int16_t keyword) {
-    switch (keyword) {
-    case keyword_daily:
-    case keyword_weekly:
-    case keyword_monthly:
-    case keyword_yearly:
-    case keyword_date:
+    if (keyword_dated(keyword)) {
         handle_dated(keyword);
-        break;
+        return;
+    }
+    const char* message = keyword != keyword_none ? keyword_table[keyword].message : nullptr;
+    switch (keyword) {
     case keyword_end:
         scheduler.section_on = 0;
-        show_message("<GREEN> *END FOUND");
+        show_message(message);
         break;
     case keyword_old:
         scheduler.section_on = 0;
         if (!scheduler.preview) alarm_tune();
-        show_message("<RED>WARNING: OLD DATA PRESENT: *OLD DETECTED");
+        show_message(message);
         break;
     case keyword_pass:
         scheduler.section_on = 1;
-        show_message("<GREEN> *PASS PROCESSED!");
+        show_message(message);
         break;
     case keyword_choice:
         scheduler.section_on = 0;
-        show_message("<GREEN> *CHOICE PROCESSED!!");
+        show_message(message);
         run_choice();
         break;
     case keyword_read:
         scheduler.section_on = 0;
-        show_message("<GREEN> *READ PROCESSED!!");
+        show_message(message);
         run_read();
         break;
     case keyword_menu:
         scheduler.section_on = 0;
         if (scheduler.chosen_option != 0) menu_match();
-        if (scheduler.section_on) show_message("<GREEN> MENU PROCESSED!");
+        if (scheduler.section_on) show_message(message);
         break;
     default:
         if (scheduler.section_on) write_batch_line();

@@ -12,7 +12,7 @@
 #include "services/system/strings.h"
 #include "services/system/text_file.h"
 
-// The eleven keywords, in the order the reading loop tests them; keyword_none is a job line.
+// The eleven keywords, in the order of keyword_table; keyword_none is a job line.
 enum Keyword : int16_t {
     keyword_daily,
     keyword_weekly,
@@ -27,6 +27,37 @@ enum Keyword : int16_t {
     keyword_menu,
     keyword_none,
 };
+
+// What a keyword line does to the section after it.
+enum KeywordKind : uint8_t {
+    kind_dated,   // on when its date has come; a due line moves on by its period
+    kind_section, // on or off, whatever the date ("*END", "*OLD", "*PASS")
+    kind_menu,    // a menu and its answer ("*CHOICE", "*READ", "MENU")
+};
+
+// How a due dated line moves on.
+enum Period : uint8_t {
+    period_none,  // not a dated keyword
+    period_day,   // to the first day after the run's
+    period_week,  // by whole weeks
+    period_month, // by whole months, a day beyond a month spilling into the next
+    period_year,  // by whole years, month and day kept
+    period_once,  // "*DATE": becomes "*OLD"
+};
+
+// One keyword: its text, what it does and what the message box says when it takes effect.
+struct KeywordRow {
+    const char* name;    // as a line spells it, in capitals ("*DAILY")
+    uint8_t kind;        // KeywordKind
+    uint8_t period;      // Period
+    const char* message; // shown when it is due, found or processed
+};
+
+// Every keyword, in the order they are tested; a keyword's Keyword is its row.
+extern const KeywordRow keyword_table[keyword_none];
+
+// The keyword is a dated one (keyword_none is not).
+bool keyword_dated(int16_t keyword);
 
 // The file the jobs are written to before it takes the name ROTAPLAN.BAT.
 constexpr const char* batch_side_name = "ROTAPLAN.$$$";
@@ -142,8 +173,9 @@ void quote_for_message(char* destination, const char* text, int16_t limit);
 void read_today();
 // Reads the date of the current dated line; section_on when it is today or earlier.
 void check_due();
-// Rewrites the due current line: a period keyword to its next date after today, "*DATE" to "*OLD".
-void advance_date();
+// Rewrites the due current line of a dated keyword: a period keyword to its next date after
+// today, "*DATE" to "*OLD".
+void advance_date(int16_t keyword);
 
 // ---- menus.cpp: the menu keywords ------------------------------------------------------------
 
