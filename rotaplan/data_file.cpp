@@ -31,6 +31,13 @@ bool line_read_whole() {
     return scheduler.raw_length <= static_cast<uint32_t>(copy_limit);
 }
 
+// raw_line holds every byte of the current line as the data file has it (no zero byte cut it).
+bool raw_line_whole() {
+    const Scheduler& s = scheduler;
+    return s.raw_offset == s.line_offset && s.line_length <= static_cast<uint32_t>(copy_limit) &&
+           static_cast<uint32_t>(string_length(s.raw_line)) == s.line_length;
+}
+
 // Byte k of the current line (k below its length), from raw_line where it holds it, otherwise
 // from the data file a chunk at a time.
 struct LineBytes {
@@ -387,6 +394,17 @@ void write_next_line() {
         uint32_t start = 0, end = 0;
         raw_date_text(&start, &end);
         copy_data_bytes(start, end);
+    } else if (raw_line_whole()) {
+        // The line as it was read, with its line end, in one write.
+        uint16_t from = static_cast<uint16_t>(s.keep_offset - s.line_offset);
+        uint16_t count = static_cast<uint16_t>(s.line_length - from);
+        char* bytes = take_work_buffer();
+        copy_bytes(bytes, s.raw_line + from, count);
+        bytes[count++] = '\r';
+        bytes[count++] = '\n';
+        put_next_bytes(bytes, count);
+        give_work_buffer(bytes);
+        return;
     } else {
         copy_data_bytes(s.keep_offset, s.line_offset + s.line_length);
     }
