@@ -115,7 +115,7 @@ void measure_line() {
 void put_next_bytes(const char* bytes, uint16_t count) {
     if (count == 0 || scheduler.next_failed) return;
     if (scheduler.preview) {
-        scheduler.preview->output(2, bytes, count);
+        scheduler.hooks->output(2, bytes, count);
         return;
     }
     if (write_text(2, bytes, static_cast<int16_t>(count), &scheduler.next_file) == count) return;
@@ -301,17 +301,18 @@ void plain_first_word(char* word) {
 } // namespace
 
 const KeywordRow keyword_table[keyword_none] = {
-    {"*DAILY", kind_dated, period_day, "<GREEN> *DAILY PROCESSED!"},
-    {"*WEEKLY", kind_dated, period_week, "<GREEN> *WEEKLY PROCESSED!"},
-    {"*MONTHLY", kind_dated, period_month, "<GREEN> *MONTHLY PROCESSED!"},
-    {"*YEARLY", kind_dated, period_year, "<GREEN> *YEARLY PROCESSED!"},
-    {"*DATE", kind_dated, period_once, "<GREEN> *DATE PROCESSED!"},
-    {"*END", kind_section, period_none, "<GREEN> *END FOUND"},
-    {"*OLD", kind_section, period_none, "<RED>WARNING: OLD DATA PRESENT: *OLD DETECTED"},
-    {"*PASS", kind_section, period_none, "<GREEN> *PASS PROCESSED!"},
-    {"*CHOICE", kind_menu, period_none, "<GREEN> *CHOICE PROCESSED!!"},
-    {"*READ", kind_menu, period_none, "<GREEN> *READ PROCESSED!!"},
-    {"MENU", kind_menu, period_none, "<GREEN> MENU PROCESSED!"},
+    {"*DAILY", kind_dated, period_day, "<GREEN> *DAILY PROCESSED!", severity_note},
+    {"*WEEKLY", kind_dated, period_week, "<GREEN> *WEEKLY PROCESSED!", severity_note},
+    {"*MONTHLY", kind_dated, period_month, "<GREEN> *MONTHLY PROCESSED!", severity_note},
+    {"*YEARLY", kind_dated, period_year, "<GREEN> *YEARLY PROCESSED!", severity_note},
+    {"*DATE", kind_dated, period_once, "<GREEN> *DATE PROCESSED!", severity_note},
+    {"*END", kind_section, period_none, "<GREEN> *END FOUND", severity_note},
+    {"*OLD", kind_section, period_none, "<RED>WARNING: OLD DATA PRESENT: *OLD DETECTED",
+     severity_warning},
+    {"*PASS", kind_section, period_none, "<GREEN> *PASS PROCESSED!", severity_note},
+    {"*CHOICE", kind_menu, period_none, "<GREEN> *CHOICE PROCESSED!!", severity_note},
+    {"*READ", kind_menu, period_none, "<GREEN> *READ PROCESSED!!", severity_note},
+    {"MENU", kind_menu, period_none, "<GREEN> MENU PROCESSED!", severity_note},
 };
 
 bool keyword_dated(int16_t keyword) {
@@ -418,16 +419,16 @@ void write_batch_line() {
     char* bytes = take_work_buffer();
     int16_t length = batch_text(bytes);
     if (length < 0 || length > copy_limit) {
-        add_line_message("<RED>LINE ", s.line_number,
+        add_line_message(severity_loss, "<RED>LINE ", s.line_number,
                          " TOO LONG EXPANDED: LEFT OUT OF ROTAPLAN.BAT!");
     } else if (holds_end_of_text(bytes, length)) {
-        add_line_message("<RED>LINE ", s.line_number,
+        add_line_message(severity_loss, "<RED>LINE ", s.line_number,
                          ": CTRL-Z IN A JOB: LEFT OUT OF ROTAPLAN.BAT!");
     } else if (!s.batch_failed) {
         bytes[length++] = '\r';
         bytes[length++] = '\n';
         if (s.preview) {
-            s.preview->output(1, bytes, static_cast<uint16_t>(length));
+            s.hooks->output(1, bytes, static_cast<uint16_t>(length));
         } else if (write_text(2, bytes, length, &s.batch_file) != length) {
             s.batch_failed = 1;
             block_update(batch_incomplete);
@@ -440,12 +441,16 @@ void warn_long_line(int16_t keyword) {
     Scheduler& s = scheduler;
     if (line_read_whole()) return;
     const char* what = ": KEPT WHOLE";
-    if (keyword == keyword_none && s.section_on) what = ": LEFT OUT OF ROTAPLAN.BAT!";
+    uint8_t severity = severity_warning;
+    if (keyword == keyword_none && s.section_on) {
+        what = ": LEFT OUT OF ROTAPLAN.BAT!";
+        severity = severity_loss;
+    }
     if (s.next_form == next_rewritten) what = "";
     char* text = take_work_buffer();
     assign_string(text, " OVER 121 CHARACTERS");
     append_string(what, text);
-    add_line_message("<RED>LINE ", s.line_number, text);
+    add_line_message(severity, "<RED>LINE ", s.line_number, text);
     give_work_buffer(text);
 }
 
@@ -468,14 +473,14 @@ void block_update(uint8_t reason) {
     if (scheduler.update_block == update_allowed) scheduler.update_block = reason;
 }
 
-void add_line_message(const char* before, uint32_t number, const char* after) {
+void add_line_message(uint8_t severity, const char* before, uint32_t number, const char* after) {
     char* text = take_work_buffer();
     assign_string(text, before);
     char digits[11];
     number_text(digits, number);
     append_string(digits, text);
     append_string(after, text);
-    show_message(text);
+    show_message(severity, text);
     give_work_buffer(text);
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int16_t date_text_limit = 71;
 constexpr int16_t shown_date_limit = 24; // of a date text quoted in a warning
 
 bool is_digit(char c) {
@@ -63,7 +62,7 @@ void warn_unreadable_date() {
     assign_string(text, ": DATE NOT READABLE: ");
     quote_for_message(quoted, shown, shown_date_limit);
     append_string(quoted, text);
-    add_line_message("<RED>LINE ", scheduler.line_number, text);
+    add_line_message(severity_warning, "<RED>LINE ", scheduler.line_number, text);
     give_work_buffer(quoted);
     give_work_buffer(text);
 }
@@ -142,19 +141,14 @@ void read_today() {
     scheduler.today_readable = year >= 1980 && year <= 2107;
     scheduler.today = date_today();
     if (!scheduler.today_readable)
-        show_message("<RED>TODAY'S DATE IS NOT IN 1980 TO 2107: NO DATED SECTION RUNS");
+        show_message(severity_warning,
+                     "<RED>TODAY'S DATE IS NOT IN 1980 TO 2107: NO DATED SECTION RUNS");
 }
 
-void check_due() {
-    Scheduler& s = scheduler;
-    s.section_on = 0;
-    string_mid(s.date_text, s.current_line, static_cast<int16_t>(s.first_space + 1),
-               date_text_limit);
-    trim_both(s.date_text, s.date_text);
-
+int16_t read_date(const char* text, DateValue* date) {
     char* d = take_work_buffer();
     char* t = take_work_buffer();
-    upcase(d, s.date_text);
+    upcase(d, text);
     if (string_pos("-", d) == 2) {
         assign_string(t, "0");
         append_string(d, t);
@@ -173,15 +167,24 @@ void check_due() {
     append_string(t, d);
     give_work_buffer(m);
     give_work_buffer(t);
+    int16_t readable = readable_date(text, d) ? 1 : 0;
+    if (readable) *date = text_to_date(d);
+    give_work_buffer(d);
+    return readable;
+}
 
-    s.date_readable = s.first_space > 0 && readable_date(s.date_text, d);
+void check_due() {
+    Scheduler& s = scheduler;
+    s.section_on = 0;
+    string_mid(s.date_text, s.current_line, static_cast<int16_t>(s.first_space + 1),
+               date_text_limit);
+    trim_both(s.date_text, s.date_text);
+    s.date_readable = s.first_space > 0 && read_date(s.date_text, &s.due_date);
     if (s.date_readable) {
-        s.due_date = text_to_date(d);
         if (s.due_date <= s.today && s.today_readable) s.section_on = 1;
     } else {
         warn_unreadable_date();
     }
-    give_work_buffer(d);
 }
 
 void advance_date(int16_t keyword) {
@@ -191,7 +194,7 @@ void advance_date(int16_t keyword) {
         assign_string(s.current_line, "*OLD    ");
         append_string(s.date_text, s.current_line);
         s.next_form = next_old;
-        show_message("<RED> *DATE RESET TO *OLD!!");
+        show_message(severity_note, "<RED> *DATE RESET TO *OLD!!");
         return;
     }
     bool moved = true;
@@ -206,7 +209,8 @@ void advance_date(int16_t keyword) {
     }
     if (!moved) {
         // Beyond 12-31-2107 a date wraps below every other and the steps would never end.
-        add_line_message("<RED>LINE ", s.line_number, ": NEXT DATE AFTER 2107: LINE KEPT");
+        add_line_message(severity_warning, "<RED>LINE ", s.line_number,
+                         ": NEXT DATE AFTER 2107: LINE KEPT");
         return;
     }
     char date[11];
