@@ -56,7 +56,7 @@ void due_table_row(int16_t keyword, DateValue date, int16_t count) {
         s.today = day;
         s.due_date = line_date;
         s.next_form = next_as_written;
-        advance_date();
+        advance_date(keyword);
         if (s.next_form != next_rewritten) {
             say("  <RED>no date after 2107");
             break;

@@ -40,26 +40,11 @@ void worse(int16_t finding) {
     if (finding > plan.worst) plan.worst = finding;
 }
 
-// ---- What a message says
-// -------------------------------------------------------------------------
-
-int holds(const char* text, const char* part) {
-    for (; *text; ++text) {
-        int16_t i = 0;
-        while (part[i] && text[i] == part[i])
-            ++i;
-        if (!part[i]) return 1;
-    }
-    return 0;
-}
-
-// A red message of the pass that the user should act on: not the normal note of a one-time
-// date that ran, nor the menu the preview leaves unanswered.
-int16_t message_finding(const char* text) {
-    if (!holds(text, "<RED>") || holds(text, "*DATE RESET") || holds(text, "PROBLEM WITH"))
-        return finding_clean;
-    if (holds(text, "LEFT OUT")) return finding_stop;
-    return finding_warning;
+// What a message of the pass is worth to the user: a note needs nothing, a warning a look, a
+// job left out of ROTAPLAN.BAT stops the check.
+int16_t message_finding(uint8_t severity) {
+    if (severity == severity_loss) return finding_stop;
+    return severity == severity_warning ? finding_warning : finding_clean;
 }
 
 // ---- Warnings of the checker's own -------------------------------------------------------------
@@ -236,7 +221,7 @@ void say_reading(int16_t keyword) {
     }
     say(s.section_on ? "<BRIGHT GREEN>" : "<WHITE>");
     say(keyword_text(keyword));
-    if (keyword <= keyword_date) {
+    if (keyword_dated(keyword)) {
         if (!s.date_readable) {
             say("<RED> date not readable, off");
             return;
@@ -288,14 +273,12 @@ void list_line(int16_t keyword) {
 // ---- The preview hooks
 // ---------------------------------------------------------------------------
 
-} // namespace
-
 // The scheduler's messages come here instead of to a message box.
-void show_message(const char* text) {
+void on_message(uint8_t severity, const char* text) {
     // A due line's message comes between the reading of its date and its moving on.
     if (!plan.date_kept) plan.read_date = scheduler.due_date;
     plan.date_kept = 1;
-    int16_t finding = message_finding(text);
+    int16_t finding = message_finding(severity);
     if (plan.pass == pass_lines && plan.message_count < kept_messages) {
         char* kept = plan.messages + work_buffer_size * plan.message_count++;
         uint16_t n = static_cast<uint16_t>(string_length(text));
@@ -313,8 +296,6 @@ void show_message(const char* text) {
     }
 }
 
-namespace {
-
 void on_output(int16_t file, const char* bytes, uint16_t count) {
     if (file == 1) plan.line_to_batch = 1;
     if ((file == 1 && plan.pass == pass_batch) || (file == 2 && plan.pass == pass_next))
@@ -328,9 +309,9 @@ void on_line_done(int16_t keyword) {
         const char* line = s.raw_line;
         while (*line == ' ' || *line == '\t')
             ++line;
-        if (keyword <= keyword_date && s.date_readable)
+        if (keyword_dated(keyword) && s.date_readable)
             warn_impossible_day(s.section_on ? plan.read_date : s.due_date);
-        if (keyword <= keyword_date && !s.date_readable) warn_date_forms();
+        if (keyword_dated(keyword) && !s.date_readable) warn_date_forms();
         warn_unset_names(line);
         warn_lone_return(&s.data_file);
         if (keyword == keyword_none) warn_keyword_like(line);
@@ -342,7 +323,7 @@ void on_line_done(int16_t keyword) {
             worse(finding_warning);
         }
     }
-    if (plan.pass == pass_due && keyword <= keyword_date && s.date_readable)
+    if (plan.pass == pass_due && keyword_dated(keyword) && s.date_readable)
         due_table_row(keyword, s.section_on ? plan.read_date : s.due_date, plan.due_count);
     if (keyword == keyword_choice || keyword == keyword_read) plan.menu_seen = 1;
     plan.line_to_batch = 0;
@@ -350,16 +331,12 @@ void on_line_done(int16_t keyword) {
     plan.date_kept = 0;
 }
 
-} // namespace
-
 // No menu is shown: every menu is answered with the pick given on the command line.
-int16_t ask_menu() {
+int16_t on_menu() {
     return plan.pick;
 }
 
-namespace {
-
-const PreviewHooks hooks = {on_output, on_line_done};
+const PassHooks hooks = {on_message, on_menu, on_output, on_line_done};
 
 // ---- The passes
 // ----------------------------------------------------------------------------------
@@ -372,13 +349,7 @@ int16_t run_pass(uint8_t pass) {
     plan.line_to_batch = 0;
     plan.message_count = 0;
     plan.date_kept = 0;
-    s.section_on = 0;
-    s.chosen_option = 0;
-    s.line_number = 0;
-    s.update_block = update_allowed;
-    s.next_failed = 0;
-    s.batch_failed = 0;
-    reset_menu();
+    reset_pass();
     if (!open_text_file(plan.file_name, "r", &s.data_file)) return 0;
     reading_loop();
     return 1;
@@ -419,16 +390,14 @@ int16_t set_today(const char* date_text) {
         return 1;
     }
     plan.pass = pass_setup;
-    char* line = s.current_line;
-    copy_bytes(line, "*DATE ", 6);
+    // As much of the text as a dated line after its keyword holds, blanks trimmed.
+    StringValue text = {};
     int16_t n = static_cast<int16_t>(string_length(date_text));
-    if (n > copy_limit - 6) n = static_cast<int16_t>(copy_limit - 6);
-    copy_bytes(line + 6, date_text, static_cast<uint16_t>(n));
-    line[6 + n] = 0;
-    s.first_space = 6;
-    check_due();
-    if (!s.date_readable) return 0;
-    s.today = s.due_date;
+    if (n > copy_limit - 6) n = static_cast<int16_t>(copy_limit - 6); // "*DATE "
+    copy_bytes(text, date_text, static_cast<uint16_t>(n));
+    string_mid(text, text, 1, date_text_limit);
+    trim_both(text, text);
+    if (!read_date(text, &s.today)) return 0;
     s.today_readable = 1;
     return 1;
 }
@@ -460,7 +429,8 @@ int16_t check_plan(const char* file_name, const char* date_text, int16_t pick, i
     s.menu_header = allocate_string_array(2);
     s.menu_options = allocate_string_array(menu_option_count);
     plan.messages = static_cast<char*>(allocate_block(work_buffer_size * kept_messages));
-    s.preview = &hooks;
+    s.hooks = &hooks;
+    s.preview = 1;
     plan.file_name = file_name;
     plan.pick = pick;
     plan.due_count = due_count;

@@ -267,6 +267,10 @@ int dos_stdout_is_console();
 // Keeps a line the user was shown (without colour tags) where the log of an unattended start-up
 // collects it: on Linux standard error, when no terminal shows the screen. DOS drops it.
 void log_line(const char* text);
+// Hands the lines kept by log_line to the log now. The Linux backend holds them and does this
+// itself before a program is started, a wait for the clock or a key, a write to standard output,
+// the end and a signal; a program calls it before any other wait of its own. DOS: nothing.
+void log_flush();
 // Keeps every later caller off the directory that holds the named file until this program ends;
 // 0 when another program holds it already, unless wait is set: then it waits until that program
 // has ended. DOS runs one program at a time: always 1.

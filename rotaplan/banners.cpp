@@ -64,8 +64,8 @@ void leave_telling_batch() {
 // and left behind in ROTAPLAN.ERR for the calling batch file to test; the file holds the reason
 // when the disk has room for it.
 void tell_failure(const char* message) {
-    show_message(message);
-    show_message("<RED>NO JOB RUN: THEY COME DUE AGAIN ON THE NEXT RUN");
+    show_message(severity_loss, message);
+    show_message(severity_loss, "<RED>NO JOB RUN: THEY COME DUE AGAIN ON THE NEXT RUN");
     leave_telling_batch();
     char* line = take_work_buffer();
     assign_string(line, message + 5); // without its colour tag

@@ -12,14 +12,7 @@
 namespace {
 
 constexpr uint8_t end_of_text = 0x1A;
-constexpr int16_t keyword_count = 11;
 constexpr uint16_t copy_chunk = 128;
-
-// The keywords in the order they are tested.
-const char* const keywords[keyword_count] = {
-    "*DAILY", "*WEEKLY", "*MONTHLY", "*YEARLY", "*DATE", "*END",
-    "*OLD",   "*PASS",   "*CHOICE",  "*READ",   "MENU",
-};
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -36,6 +29,13 @@ uint32_t leading_blanks() {
 // The line means what raw_line holds: what was left out of it is blanks, or nothing.
 bool line_read_whole() {
     return scheduler.raw_length <= static_cast<uint32_t>(copy_limit);
+}
+
+// raw_line holds every byte of the current line as the data file has it (no zero byte cut it).
+bool raw_line_whole() {
+    const Scheduler& s = scheduler;
+    return s.raw_offset == s.line_offset && s.line_length <= static_cast<uint32_t>(copy_limit) &&
+           static_cast<uint32_t>(string_length(s.raw_line)) == s.line_length;
 }
 
 // Byte k of the current line (k below its length), from raw_line where it holds it, otherwise
@@ -115,7 +115,7 @@ void measure_line() {
 void put_next_bytes(const char* bytes, uint16_t count) {
     if (count == 0 || scheduler.next_failed) return;
     if (scheduler.preview) {
-        scheduler.preview->output(2, bytes, count);
+        scheduler.hooks->output(2, bytes, count);
         return;
     }
     if (write_text(2, bytes, static_cast<int16_t>(count), &scheduler.next_file) == count) return;
@@ -190,6 +190,17 @@ bool same_bytes(const char* a, const char* b) {
     return a[i] == b[i];
 }
 
+// The first round of a job line's expansion (its text after the leading blanks), made once when
+// the line was read and kept for ROTAPLAN.BAT: every variable is looked up once a line.
+struct FirstRound {
+    uint8_t kept; // the round below is that of the current line
+    uint8_t cut;
+    int16_t length;
+    char text[expand_limit + 1];
+    char marks[expand_limit + 1];
+};
+FirstRound first_round;
+
 // destination := the job line as ROTAPLAN.BAT receives it: the user's text expanded, leading
 // blanks removed, and expanded once more, where what a variable or a command-line word brought in
 // is kept as it is (a short name's "~1" stays). Its length, or -1 when a round was cut.
@@ -198,7 +209,15 @@ int16_t batch_text(char* destination) {
     char* first = take_work_buffer();
     char* marks = take_work_buffer();
     uint8_t first_cut = 0, second_cut = 0;
-    int16_t n = expand_marked(1, first, marks, s.raw_line + leading_blanks(), nullptr, &first_cut);
+    int16_t n = 0;
+    if (first_round.kept) {
+        n = first_round.length;
+        first_cut = first_round.cut;
+        copy_bytes(first, first_round.text, static_cast<uint16_t>(n + 1));
+        copy_bytes(marks, first_round.marks, static_cast<uint16_t>(n));
+    } else {
+        n = expand_marked(1, first, marks, s.raw_line + leading_blanks(), nullptr, &first_cut);
+    }
     int16_t b = 0;
     while (b < n && is_blank(first[b]))
         ++b;
@@ -218,6 +237,34 @@ bool holds_end_of_text(const char* bytes, int16_t count) {
 // current_line := the raw line expanded, leading blanks removed (as trim_left makes it).
 void normalise_line() {
     Scheduler& s = scheduler;
+    FirstRound& f = first_round;
+    f.kept = 0;
+    uint32_t blanks = leading_blanks();
+    if (blanks < static_cast<uint32_t>(expand_limit)) {
+        // Blanks expand to themselves: the line expanded is its leading blanks and the rest
+        // expanded, as long as no part of it reaches the limit of an expansion.
+        const char* rest = s.raw_line + blanks;
+        int16_t n = 0;
+        while (rest[n] != 0 && rest[n] != '%' && rest[n] != '~' && n < expand_limit)
+            ++n;
+        if (rest[n] == 0) {
+            // Without a sequence the text is its own expansion.
+            copy_bytes(f.text, rest, static_cast<uint16_t>(n + 1));
+            fill_bytes(f.marks, 0, static_cast<uint16_t>(n));
+            f.length = n;
+            f.cut = 0;
+        } else {
+            f.length = expand_marked(1, f.text, f.marks, rest, nullptr, &f.cut);
+        }
+        if (static_cast<int32_t>(blanks) + f.length < expand_limit) {
+            f.kept = 1;
+            int16_t i = 0;
+            while (is_blank(f.text[i]))
+                ++i;
+            copy_string(f.text + i, s.current_line);
+            return;
+        }
+    }
     char* expanded = take_work_buffer();
     expand_text(1, expanded, s.raw_line);
     int16_t i = 0;
@@ -253,8 +300,27 @@ void plain_first_word(char* word) {
 
 } // namespace
 
+const KeywordRow keyword_table[keyword_none] = {
+    {"*DAILY", kind_dated, period_day, "<GREEN> *DAILY PROCESSED!", severity_note},
+    {"*WEEKLY", kind_dated, period_week, "<GREEN> *WEEKLY PROCESSED!", severity_note},
+    {"*MONTHLY", kind_dated, period_month, "<GREEN> *MONTHLY PROCESSED!", severity_note},
+    {"*YEARLY", kind_dated, period_year, "<GREEN> *YEARLY PROCESSED!", severity_note},
+    {"*DATE", kind_dated, period_once, "<GREEN> *DATE PROCESSED!", severity_note},
+    {"*END", kind_section, period_none, "<GREEN> *END FOUND", severity_note},
+    {"*OLD", kind_section, period_none, "<RED>WARNING: OLD DATA PRESENT: *OLD DETECTED",
+     severity_warning},
+    {"*PASS", kind_section, period_none, "<GREEN> *PASS PROCESSED!", severity_note},
+    {"*CHOICE", kind_menu, period_none, "<GREEN> *CHOICE PROCESSED!!", severity_note},
+    {"*READ", kind_menu, period_none, "<GREEN> *READ PROCESSED!!", severity_note},
+    {"MENU", kind_menu, period_none, "<GREEN> MENU PROCESSED!", severity_note},
+};
+
+bool keyword_dated(int16_t keyword) {
+    return keyword >= 0 && keyword < keyword_none && keyword_table[keyword].kind == kind_dated;
+}
+
 const char* keyword_text(int16_t keyword) {
-    return keywords[keyword];
+    return keyword_table[keyword].name;
 }
 
 void open_scheduler_files() {
@@ -310,11 +376,11 @@ int16_t recognise_keyword() {
         expand_text(1, word, candidate);
     }
     int16_t found = keyword_none;
-    for (int16_t k = 0; k < keyword_count && found == keyword_none; ++k)
-        if (same_bytes(word, keywords[k])) found = k;
+    for (int16_t k = 0; k < keyword_none && found == keyword_none; ++k)
+        if (same_bytes(word, keyword_table[k].name)) found = k;
     if (word != candidate) give_work_buffer(word);
     // A due line is written back with the keyword as it was read, whatever sequences spelt it.
-    if (found != keyword_none) assign_string(s.keyword, keywords[found]);
+    if (found != keyword_none) assign_string(s.keyword, keyword_table[found].name);
     give_work_buffer(candidate);
     return found;
 }
@@ -329,6 +395,17 @@ void write_next_line() {
         uint32_t start = 0, end = 0;
         raw_date_text(&start, &end);
         copy_data_bytes(start, end);
+    } else if (raw_line_whole()) {
+        // The line as it was read, with its line end, in one write.
+        uint16_t from = static_cast<uint16_t>(s.keep_offset - s.line_offset);
+        uint16_t count = static_cast<uint16_t>(s.line_length - from);
+        char* bytes = take_work_buffer();
+        copy_bytes(bytes, s.raw_line + from, count);
+        bytes[count++] = '\r';
+        bytes[count++] = '\n';
+        put_next_bytes(bytes, count);
+        give_work_buffer(bytes);
+        return;
     } else {
         copy_data_bytes(s.keep_offset, s.line_offset + s.line_length);
     }
@@ -342,16 +419,16 @@ void write_batch_line() {
     char* bytes = take_work_buffer();
     int16_t length = batch_text(bytes);
     if (length < 0 || length > copy_limit) {
-        add_line_message("<RED>LINE ", s.line_number,
+        add_line_message(severity_loss, "<RED>LINE ", s.line_number,
                          " TOO LONG EXPANDED: LEFT OUT OF ROTAPLAN.BAT!");
     } else if (holds_end_of_text(bytes, length)) {
-        add_line_message("<RED>LINE ", s.line_number,
+        add_line_message(severity_loss, "<RED>LINE ", s.line_number,
                          ": CTRL-Z IN A JOB: LEFT OUT OF ROTAPLAN.BAT!");
     } else if (!s.batch_failed) {
         bytes[length++] = '\r';
         bytes[length++] = '\n';
         if (s.preview) {
-            s.preview->output(1, bytes, static_cast<uint16_t>(length));
+            s.hooks->output(1, bytes, static_cast<uint16_t>(length));
         } else if (write_text(2, bytes, length, &s.batch_file) != length) {
             s.batch_failed = 1;
             block_update(batch_incomplete);
@@ -364,12 +441,16 @@ void warn_long_line(int16_t keyword) {
     Scheduler& s = scheduler;
     if (line_read_whole()) return;
     const char* what = ": KEPT WHOLE";
-    if (keyword == keyword_none && s.section_on) what = ": LEFT OUT OF ROTAPLAN.BAT!";
+    uint8_t severity = severity_warning;
+    if (keyword == keyword_none && s.section_on) {
+        what = ": LEFT OUT OF ROTAPLAN.BAT!";
+        severity = severity_loss;
+    }
     if (s.next_form == next_rewritten) what = "";
     char* text = take_work_buffer();
     assign_string(text, " OVER 121 CHARACTERS");
     append_string(what, text);
-    add_line_message("<RED>LINE ", s.line_number, text);
+    add_line_message(severity, "<RED>LINE ", s.line_number, text);
     give_work_buffer(text);
 }
 
@@ -392,14 +473,14 @@ void block_update(uint8_t reason) {
     if (scheduler.update_block == update_allowed) scheduler.update_block = reason;
 }
 
-void add_line_message(const char* before, uint32_t number, const char* after) {
+void add_line_message(uint8_t severity, const char* before, uint32_t number, const char* after) {
     char* text = take_work_buffer();
     assign_string(text, before);
     char digits[11];
     number_text(digits, number);
     append_string(digits, text);
     append_string(after, text);
-    show_message(text);
+    show_message(severity, text);
     give_work_buffer(text);
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int16_t date_text_limit = 71;
 constexpr int16_t shown_date_limit = 24; // of a date text quoted in a warning
 
 bool is_digit(char c) {
@@ -63,34 +62,72 @@ void warn_unreadable_date() {
     assign_string(text, ": DATE NOT READABLE: ");
     quote_for_message(quoted, shown, shown_date_limit);
     append_string(quoted, text);
-    add_line_message("<RED>LINE ", scheduler.line_number, text);
+    add_line_message(severity_warning, "<RED>LINE ", scheduler.line_number, text);
     give_work_buffer(quoted);
     give_work_buffer(text);
 }
 
-// A date moved on by one period of the current keyword.
-DateValue one_period_on(DateValue date) {
-    const char* keyword = scheduler.keyword;
-    if (compare_exact(keyword, "*DAILY") == 0) return add_days(date, 1);
-    if (compare_exact(keyword, "*WEEKLY") == 0) return add_days(date, 7);
-    if (compare_exact(keyword, "*MONTHLY") == 0) return add_months(date, 1);
-    return add_years(date, 1);
+// A date moved on by one period of a month or a year.
+DateValue one_period_on(DateValue date, uint8_t period) {
+    return period == period_month ? add_months(date, 1) : add_years(date, 1);
 }
 
-// A line many periods behind (a machine left off for months) would take thousands of single
-// steps, seconds on a slow machine. Days add up exactly, so for days and weeks a stride of 64
-// periods lands where 64 steps would; months and years roll over and are stepped one by one.
-void skip_whole_strides() {
-    Scheduler& s = scheduler;
-    int16_t period = 0;
-    if (compare_exact(s.keyword, "*DAILY") == 0) period = 1;
-    if (compare_exact(s.keyword, "*WEEKLY") == 0) period = 7;
-    if (period == 0) return;
+constexpr int16_t first_year = 1980;
+
+// Days of a month as add_days counts them: every fourth year from 1980 a leap year.
+int16_t days_in_month(int16_t month, int16_t year) {
+    static const uint8_t lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && ((year - first_year) & 3) == 0) return 29;
+    return lengths[month - 1];
+}
+
+// Days from 01-01-1980 to a date whose day its month has.
+int32_t day_number(DateValue date) {
+    int16_t year = date_year(date);
+    int32_t years = year - first_year;
+    int32_t days = years * 365 + (years + 3) / 4;
+    for (int16_t m = 1; m < date_month(date); ++m)
+        days += days_in_month(m, year);
+    return days + date_day(date) - 1;
+}
+
+// The date of a day number, in 1980 to 2107.
+DateValue day_date(int32_t days) {
+    int16_t year = first_year;
     for (;;) {
-        DateValue far = add_days(s.due_date, static_cast<int16_t>(period * 64));
-        if (far <= s.due_date || far > s.today) return; // past 2107 the single steps see to it
-        s.due_date = far;
+        int32_t length = ((year - first_year) & 3) == 0 ? 366 : 365;
+        if (days < length) break;
+        days -= length;
+        ++year;
     }
+    int16_t month = 1;
+    while (days >= days_in_month(month, year))
+        days -= days_in_month(month++, year);
+    return pack_date(year, month, static_cast<int16_t>(days + 1));
+}
+
+// The due date moved on by whole days or weeks to the first after today, in one step: the same
+// date as the steps of one period each, as days add up exactly. The first step is taken as one,
+// so that a day its month does not have (02-30) moves on as add_days moves it. False, the due
+// date left at the last step before it, when the next date would be after 2107.
+bool move_by_days(int16_t period) {
+    Scheduler& s = scheduler;
+    const int32_t last_day = day_number(pack_date(2107, 12, 31));
+    DateValue next = add_days(s.due_date, period);
+    if (next <= s.due_date) return false;
+    if (next > s.today) {
+        s.due_date = next;
+        return true;
+    }
+    int32_t from = day_number(next);
+    int32_t steps = (day_number(s.today) - from) / period + 1;
+    int32_t later = from + steps * period;
+    if (later > last_day) {
+        s.due_date = day_date(later - period);
+        return false;
+    }
+    s.due_date = day_date(later);
+    return true;
 }
 
 } // namespace
@@ -104,19 +141,14 @@ void read_today() {
     scheduler.today_readable = year >= 1980 && year <= 2107;
     scheduler.today = date_today();
     if (!scheduler.today_readable)
-        show_message("<RED>TODAY'S DATE IS NOT IN 1980 TO 2107: NO DATED SECTION RUNS");
+        show_message(severity_warning,
+                     "<RED>TODAY'S DATE IS NOT IN 1980 TO 2107: NO DATED SECTION RUNS");
 }
 
-void check_due() {
-    Scheduler& s = scheduler;
-    s.section_on = 0;
-    string_mid(s.date_text, s.current_line, static_cast<int16_t>(s.first_space + 1),
-               date_text_limit);
-    trim_both(s.date_text, s.date_text);
-
+int16_t read_date(const char* text, DateValue* date) {
     char* d = take_work_buffer();
     char* t = take_work_buffer();
-    upcase(d, s.date_text);
+    upcase(d, text);
     if (string_pos("-", d) == 2) {
         assign_string(t, "0");
         append_string(d, t);
@@ -135,36 +167,52 @@ void check_due() {
     append_string(t, d);
     give_work_buffer(m);
     give_work_buffer(t);
+    int16_t readable = readable_date(text, d) ? 1 : 0;
+    if (readable) *date = text_to_date(d);
+    give_work_buffer(d);
+    return readable;
+}
 
-    s.date_readable = s.first_space > 0 && readable_date(s.date_text, d);
+void check_due() {
+    Scheduler& s = scheduler;
+    s.section_on = 0;
+    string_mid(s.date_text, s.current_line, static_cast<int16_t>(s.first_space + 1),
+               date_text_limit);
+    trim_both(s.date_text, s.date_text);
+    s.date_readable = s.first_space > 0 && read_date(s.date_text, &s.due_date);
     if (s.date_readable) {
-        s.due_date = text_to_date(d);
         if (s.due_date <= s.today && s.today_readable) s.section_on = 1;
     } else {
         warn_unreadable_date();
     }
-    give_work_buffer(d);
 }
 
-void advance_date() {
+void advance_date(int16_t keyword) {
     Scheduler& s = scheduler;
-    if (compare_exact(s.keyword, "*DATE") == 0) {
+    uint8_t period = keyword_table[keyword].period;
+    if (period == period_once) {
         assign_string(s.current_line, "*OLD    ");
         append_string(s.date_text, s.current_line);
         s.next_form = next_old;
-        show_message("<RED> *DATE RESET TO *OLD!!");
+        show_message(severity_note, "<RED> *DATE RESET TO *OLD!!");
         return;
     }
-    skip_whole_strides();
-    do {
-        DateValue next = one_period_on(s.due_date);
-        if (next <= s.due_date) {
-            // Beyond 12-31-2107 a date wraps below every other and the steps would never end.
-            add_line_message("<RED>LINE ", s.line_number, ": NEXT DATE AFTER 2107: LINE KEPT");
-            return;
-        }
-        s.due_date = next;
-    } while (s.due_date <= s.today);
+    bool moved = true;
+    if (period == period_day || period == period_week) {
+        moved = move_by_days(period == period_day ? 1 : 7);
+    } else {
+        do {
+            DateValue next = one_period_on(s.due_date, period);
+            moved = next > s.due_date;
+            if (moved) s.due_date = next;
+        } while (moved && s.due_date <= s.today);
+    }
+    if (!moved) {
+        // Beyond 12-31-2107 a date wraps below every other and the steps would never end.
+        add_line_message(severity_warning, "<RED>LINE ", s.line_number,
+                         ": NEXT DATE AFTER 2107: LINE KEPT");
+        return;
+    }
     char date[11];
     date_to_text(date, s.due_date);
     assign_string(s.current_line, s.keyword);

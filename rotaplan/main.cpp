@@ -20,21 +20,26 @@ void clear_menu_area() {
     fill_cells(0, 0, " ", 7, 60, 10, 10);
 }
 
-} // namespace
-
-void show_message(const char* text) {
+// A message goes to the box whatever its severity: its colour tells the user.
+void box_message(uint8_t, const char* text) {
     add_message_line(text);
 }
 
-int16_t ask_menu() {
+// Shows the menu, lets the user pick, clears it; the pick.
+int16_t screen_menu() {
     int16_t picked =
         menu_box(menu_prompt, abandon_at_once, scheduler.menu_header, scheduler.menu_options);
     clear_menu_area();
     return picked;
 }
 
+const PassHooks run_hooks = {box_message, screen_menu, nullptr, nullptr};
+
+} // namespace
+
 int program_main() {
     start_runtime();
+    scheduler.hooks = &run_hooks;
     detect_screen();
     use_screen_output();
     scheduler.menu_header = allocate_string_array(menu_header_lines);
@@ -48,7 +53,8 @@ int program_main() {
     // A second run waits for the first to end, then reads the data file as that run left it:
     // its caller gets a ROTAPLAN.BAT of its own, meant for the data file as it stands.
     if (!lock_directory_of("ROTAPLAN.DAT", 0)) {
-        show_message("<RED>ROTAPLAN.DAT IN USE BY ANOTHER RUN: WAITING FOR ITS END");
+        show_message(severity_note, "<RED>ROTAPLAN.DAT IN USE BY ANOTHER RUN: WAITING FOR ITS END");
+        log_flush(); // the journal tells why the start-up stands still
         lock_directory_of("ROTAPLAN.DAT", 1);
     }
     open_scheduler_files();

@@ -38,7 +38,8 @@ void run_menu(const char* title, const char* keyword, int trim_fifth_right, cons
     scheduler.chosen_option = ask_menu();
     if (scheduler.chosen_option < 1 || scheduler.chosen_option > menu_option_count)
         scheduler.chosen_option = 0;
-    if (scheduler.chosen_option == 0) show_message(problem);
+    // No pick is the user's answer: nothing of the section runs.
+    if (scheduler.chosen_option == 0) show_message(severity_note, problem);
 }
 
 } // namespace

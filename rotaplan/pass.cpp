@@ -6,58 +6,54 @@
 
 namespace {
 
-// The message of a due dated keyword, in keyword order.
-const char* const processed_messages[] = {
-    "<GREEN> *DAILY PROCESSED!",  "<GREEN> *WEEKLY PROCESSED!", "<GREEN> *MONTHLY PROCESSED!",
-    "<GREEN> *YEARLY PROCESSED!", "<GREEN> *DATE PROCESSED!",
-};
+// The message of a keyword line that takes effect.
+void keyword_message(int16_t keyword) {
+    show_message(keyword_table[keyword].severity, keyword_table[keyword].message);
+}
 
 // A dated keyword: its section runs when its date has come, and the line moves on.
 void handle_dated(int16_t keyword) {
     scheduler.section_on = 0;
     check_due();
     if (!scheduler.section_on) return;
-    show_message(processed_messages[keyword]);
-    advance_date();
+    keyword_message(keyword);
+    advance_date(keyword);
 }
 
 // Runs the branch of one line: a keyword switches the section, a job line may go to the batch.
 void handle_line(int16_t keyword) {
-    switch (keyword) {
-    case keyword_daily:
-    case keyword_weekly:
-    case keyword_monthly:
-    case keyword_yearly:
-    case keyword_date:
+    if (keyword_dated(keyword)) {
         handle_dated(keyword);
-        break;
+        return;
+    }
+    switch (keyword) {
     case keyword_end:
         scheduler.section_on = 0;
-        show_message("<GREEN> *END FOUND");
+        keyword_message(keyword);
         break;
     case keyword_old:
         scheduler.section_on = 0;
         if (!scheduler.preview) alarm_tune();
-        show_message("<RED>WARNING: OLD DATA PRESENT: *OLD DETECTED");
+        keyword_message(keyword);
         break;
     case keyword_pass:
         scheduler.section_on = 1;
-        show_message("<GREEN> *PASS PROCESSED!");
+        keyword_message(keyword);
         break;
     case keyword_choice:
         scheduler.section_on = 0;
-        show_message("<GREEN> *CHOICE PROCESSED!!");
+        keyword_message(keyword);
         run_choice();
         break;
     case keyword_read:
         scheduler.section_on = 0;
-        show_message("<GREEN> *READ PROCESSED!!");
+        keyword_message(keyword);
         run_read();
         break;
     case keyword_menu:
         scheduler.section_on = 0;
         if (scheduler.chosen_option != 0) menu_match();
-        if (scheduler.section_on) show_message("<GREEN> MENU PROCESSED!");
+        if (scheduler.section_on) keyword_message(keyword);
         break;
     default:
         if (scheduler.section_on) write_batch_line();
@@ -74,12 +70,31 @@ void reset_menu() {
         string_element(scheduler.menu_options, k)[0] = 0;
 }
 
+void reset_pass() {
+    Scheduler& s = scheduler;
+    s.section_on = 0;
+    s.chosen_option = 0;
+    s.line_number = 0;
+    s.update_block = update_allowed;
+    s.next_failed = 0;
+    s.batch_failed = 0;
+    reset_menu();
+}
+
+void show_message(uint8_t severity, const char* text) {
+    scheduler.hooks->message(severity, text);
+}
+
+int16_t ask_menu() {
+    return scheduler.hooks->menu();
+}
+
 void reading_loop() {
     while (read_data_line()) {
         int16_t keyword = recognise_keyword();
         handle_line(keyword);
         warn_long_line(keyword);
-        if (scheduler.preview) scheduler.preview->line_done(keyword);
+        if (scheduler.preview) scheduler.hooks->line_done(keyword);
         write_next_line();
     }
 }

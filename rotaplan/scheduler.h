@@ -12,7 +12,7 @@
 #include "services/system/strings.h"
 #include "services/system/text_file.h"
 
-// The eleven keywords, in the order the reading loop tests them; keyword_none is a job line.
+// The eleven keywords, in the order of keyword_table; keyword_none is a job line.
 enum Keyword : int16_t {
     keyword_daily,
     keyword_weekly,
@@ -28,6 +28,40 @@ enum Keyword : int16_t {
     keyword_none,
 };
 
+// What a keyword line does to the section after it.
+enum KeywordKind : uint8_t {
+    kind_dated,   // on when its date has come; a due line moves on by its period
+    kind_section, // on or off, whatever the date ("*END", "*OLD", "*PASS")
+    kind_menu,    // a menu and its answer ("*CHOICE", "*READ", "MENU")
+};
+
+// How a due dated line moves on.
+enum Period : uint8_t {
+    period_none,  // not a dated keyword
+    period_day,   // to the first day after the run's
+    period_week,  // by whole weeks
+    period_month, // by whole months, a day beyond a month spilling into the next
+    period_year,  // by whole years, month and day kept
+    period_once,  // "*DATE": becomes "*OLD"
+};
+
+// One keyword: its text, what it does and what the message box says when it takes effect.
+struct KeywordRow {
+    const char* name;    // as a line spells it, in capitals ("*DAILY")
+    uint8_t kind;        // KeywordKind
+    uint8_t period;      // Period
+    const char* message; // shown when it is due, found or processed
+    uint8_t severity;    // of the message
+};
+
+// Every keyword, in the order they are tested; a keyword's Keyword is its row.
+extern const KeywordRow keyword_table[keyword_none];
+
+// The keyword is a dated one (keyword_none is not).
+bool keyword_dated(int16_t keyword);
+
+// Characters of a dated line's date text that its date is read from.
+constexpr int16_t date_text_limit = 71;
 // The file the jobs are written to before it takes the name ROTAPLAN.BAT.
 constexpr const char* batch_side_name = "ROTAPLAN.$$$";
 // The file a run leaves when it did not update ROTAPLAN.DAT and so ran no job.
@@ -51,12 +85,22 @@ enum UpdateBlock : uint8_t {
     batch_not_placed,  // the complete batch file could not be renamed to ROTAPLAN.BAT
 };
 
-// A run that only shows what it would do (the checker's preview): every byte meant for
-// ROTAPLAN.BAT or ROTAPLAN.TMP and every line handled goes to these instead; no file is written
-// and no tune played.
-struct PreviewHooks {
-    void (*output)(int16_t file, const char* bytes, uint16_t count); // 1 ROTAPLAN.BAT, 2 .TMP
-    void (*line_done)(int16_t keyword);                              // a line's branch has run
+// What a message tells the user of the run.
+enum Severity : uint8_t {
+    severity_note,    // what the run did, as it should ("*DAILY PROCESSED!", "*DATE" become "*OLD")
+    severity_warning, // something to look at: a line read otherwise than it may be meant
+    severity_loss,    // a job line left out of ROTAPLAN.BAT
+};
+
+// What the program that runs the pass gives it: where its messages and its menus go and, for a
+// run that only shows what it would do (the checker's preview), where every byte meant for
+// ROTAPLAN.BAT or ROTAPLAN.TMP and every line handled go instead; then no file is written and
+// no tune played.
+struct PassHooks {
+    void (*message)(uint8_t severity, const char* text); // a line for the message box
+    int16_t (*menu)(); // the menu of menu_header and menu_options: the pick, 0 for none
+    void (*output)(int16_t file, const char* bytes, uint16_t count); // preview: 1 .BAT, 2 .TMP
+    void (*line_done)(int16_t keyword); // preview: a line's branch has run
 };
 
 // Everything one run knows, created at start-up and alive until exit.
@@ -89,7 +133,8 @@ struct Scheduler {
     uint8_t next_failed;      // a write to ROTAPLAN.TMP fell short: it is written no more
     uint8_t batch_failed;     // a write to ROTAPLAN.BAT fell short: it is written no more
     uint8_t date_readable;    // the current dated line's date is of a form the rules read
-    const PreviewHooks* preview; // set by the checker; a run leaves it null
+    const PassHooks* hooks;   // set by the program before the pass
+    uint8_t preview;          // the hooks take the output: no file written, no tune played
 };
 
 extern Scheduler scheduler;
@@ -98,15 +143,15 @@ extern Scheduler scheduler;
 
 // Every line of ROTAPLAN.DAT in turn: classified, its branch run, written on to ROTAPLAN.TMP.
 void reading_loop();
+// The state a pass starts from: no section on, no option picked, no line read, nothing failed,
+// the menu reset.
+void reset_pass();
+// Adds a line to the message box, through the hooks.
+void show_message(uint8_t severity, const char* text);
+// Shows the menu of menu_header and menu_options through the hooks; the pick.
+int16_t ask_menu();
 // Menu title line 1 and an empty line 2 (which ends the heading); every option empty.
 void reset_menu();
-
-// ---- main.cpp: what a run shows the user (the checker has its own) -----------------------------
-
-// Adds a line to the message box.
-void show_message(const char* text);
-// Shows the menu of menu_header and menu_options, lets the user pick, clears it; the pick.
-int16_t ask_menu();
 
 // ---- data_file.cpp: the line model and the three files --------------------------------------
 
@@ -132,7 +177,7 @@ void close_scheduler_files();
 // Keeps the data file as it is at the end of the run, for the first reason found.
 void block_update(uint8_t reason);
 // Adds a red message naming a line number: before, the number, after.
-void add_line_message(const char* before, uint32_t number, const char* after);
+void add_line_message(uint8_t severity, const char* before, uint32_t number, const char* after);
 // destination := text whose "<", "~" and "%" show as themselves in a message.
 void quote_for_message(char* destination, const char* text, int16_t limit);
 
@@ -142,8 +187,11 @@ void quote_for_message(char* destination, const char* text, int16_t limit);
 void read_today();
 // Reads the date of the current dated line; section_on when it is today or earlier.
 void check_due();
-// Rewrites the due current line: a period keyword to its next date after today, "*DATE" to "*OLD".
-void advance_date();
+// date := the date of a date text (trimmed) as a dated line's rules read it; 0 when they cannot.
+int16_t read_date(const char* text, DateValue* date);
+// Rewrites the due current line of a dated keyword: a period keyword to its next date after
+// today, "*DATE" to "*OLD".
+void advance_date(int16_t keyword);
 
 // ---- menus.cpp: the menu keywords ------------------------------------------------------------
 

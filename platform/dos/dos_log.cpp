@@ -3,3 +3,4 @@
 #include "platform/platform.h"
 
 void log_line(const char*) {}
+void log_flush() {}

@@ -91,6 +91,7 @@ void start_running_from(uint32_t ticks) {
 
 uint32_t clock_ticks(int* midnight) {
     host_terminal_flush();
+    log_flush();
     uint32_t ticks;
     if (fast) {
         ticks = fast_counter;

@@ -140,6 +140,7 @@ uint16_t dos_execute(const char* program, const char* environment, const uint8_t
                      uint8_t* exit_code) {
     // The program may read what this one wrote, and needs the room held ahead for its own.
     host_release_held_room();
+    log_flush();
     char path[host_path_room];
     uint16_t error = host_resolve_program(program, path, sizeof path);
     if (error != dos_ok) {

@@ -467,6 +467,7 @@ void host_push_keys(const uint8_t* keys, int count) {
 
 int key_waiting() {
     host_terminal_flush();
+    log_flush();
     bool polling = !clock_since_poll;
     clock_since_poll = false;
     if (!key_queued()) host_pump_input();
@@ -486,6 +487,7 @@ int key_waiting() {
 
 uint8_t key_read() {
     host_terminal_flush();
+    log_flush();
     clock_since_poll = false;
     // Held keys come after whatever input is there already.
     if (!key_queued()) host_pump_input();

@@ -193,6 +193,7 @@ void dos_terminate(uint8_t exit_code) {
 }
 
 void dos_write_stdout(const char* text, uint16_t length) {
+    log_flush(); // a journal that takes both outputs keeps them in the order they were written
     if (host_console_write(text, length)) return; // the console is the screen on a terminal
     while (length > 0) {
         ssize_t n = write(STDOUT_FILENO, text, length);

@@ -285,6 +285,7 @@ void console_exit() {
 void ending_signal(int signal_number) {
     host_speaker_silence();
     host_files_end();
+    log_flush();
     restore_terminal();
     write_dump();
     raise(signal_number); // the handler was reset: delivered with the default action on return
@@ -299,6 +300,7 @@ void crash_signal(int signal_number) {
     restore_terminal();
     sigaction(signal_number, &crash_actions[signal_number], nullptr);
     host_files_end();
+    log_flush();
     if (signal_number == SIGABRT) raise(signal_number);
     // A fault happens again on return, now with the previous handler in place.
 }

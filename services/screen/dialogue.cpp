@@ -8,7 +8,7 @@
 #include "services/system/strings.h"
 
 DialogueScheme dialogue_scheme = {15, 4, 0, 7, 15, 0, 4, 7, 4, 0, 1, 0, 1};
-MessageBox message_box = {nullptr, 0, 0, 0, 0, 0, 7};
+MessageBox message_box = {nullptr, 0, 0, 0, 0, 0, 7, nullptr, nullptr, 0};
 
 namespace {
 
@@ -284,7 +284,7 @@ void draw_titled_box(const char* title, int16_t row, int16_t column, int16_t wid
 void open_message_box(const char* title, int16_t row, int16_t column, int16_t width,
                       int16_t height) {
     MessageBox& m = message_box;
-    if (m.lines) release_block(m.lines);
+    close_message_box();
     m.lines = static_cast<char*>(allocate_block(message_store_lines * message_line_room));
     for (int16_t k = 1; k <= message_store_lines; ++k)
         store_line(k)[0] = 0;
@@ -294,8 +294,106 @@ void open_message_box(const char* title, int16_t row, int16_t column, int16_t wi
     m.text_width = clamp(static_cast<int16_t>(width - 2), 0, message_line_room - 1);
     m.text_column = static_cast<int16_t>(column + 1);
     m.bottom_row = static_cast<int16_t>(row + height - 2);
+    if (m.text_lines > 0 && m.text_width > 0) {
+        m.drawn = static_cast<uint16_t*>(
+            allocate_block(static_cast<uint16_t>(m.text_lines * m.text_width * sizeof(uint16_t))));
+        m.shown = static_cast<int8_t*>(allocate_block(static_cast<uint16_t>(m.text_lines)));
+    }
     draw_titled_box(title, row, column, width, height, dialogue_scheme.frame_style);
 }
+
+namespace {
+
+// The cells of text row k (1 the newest, at the bottom) as the box last left them.
+uint16_t* drawn_row(int16_t k) {
+    return message_box.drawn + (k - 1) * message_box.text_width;
+}
+
+// The text rows lie whole on the screen, and writing a line and the return and line feed after
+// it neither wraps nor scrolls the screen: the box may redraw only the cells that change.
+bool box_on_screen() {
+    const MessageBox& m = message_box;
+    const ScreenDescription& d = screen_description;
+    int16_t top = static_cast<int16_t>(m.bottom_row - m.text_lines + 1);
+    return m.drawn && output_mode == screen_output && top >= 1 && m.bottom_row < d.rows &&
+           m.text_column >= 1 && m.text_column + m.text_width - 1 <= d.columns;
+}
+
+// The screen still shows the text rows as the box left them.
+bool box_as_drawn() {
+    const MessageBox& m = message_box;
+    if (!m.drawn_known) return false;
+    for (int16_t k = 1; k <= m.text_lines; ++k) {
+        const uint16_t* cells = drawn_row(k);
+        int16_t row = static_cast<int16_t>(m.bottom_row - k + 1);
+        for (int16_t c = 0; c < m.text_width; ++c)
+            if (screen_cell(row, static_cast<int16_t>(m.text_column + c)) != cells[c]) return false;
+    }
+    return true;
+}
+
+// The cells a stored line fills from the left of its row, in the box's colours; -1 when it does
+// more than fill cells.
+int16_t line_cells(const char* line, uint16_t* cells) {
+    const MessageBox& m = message_box;
+    set_colours(m.text_foreground, m.text_background);
+    int16_t count = tagged_cells(line, cells, m.text_width);
+    reset_colours();
+    return count;
+}
+
+// Every shown line written at its row as it always was, cell by cell with its colours; then what
+// the screen shows is taken as the box's own.
+void redraw_all_lines() {
+    MessageBox& m = message_box;
+    set_colours(m.text_foreground, m.text_background);
+    for (int16_t k = 1; k <= m.text_lines; ++k) {
+        move_cursor(m.text_column, static_cast<int16_t>(m.bottom_row - k + 1));
+        print_tagged(store_line(k));
+        print_plain("\r\n");
+        reset_colours();
+    }
+    m.drawn_known = 0;
+    if (!box_on_screen()) return;
+    m.drawn_known = 1;
+    uint16_t cells[message_line_room];
+    for (int16_t k = 1; k <= m.text_lines; ++k) {
+        uint16_t* row = drawn_row(k);
+        for (int16_t c = 0; c < m.text_width; ++c)
+            row[c] = screen_cell(static_cast<int16_t>(m.bottom_row - k + 1),
+                                 static_cast<int16_t>(m.text_column + c));
+        int16_t count = line_cells(store_line(k), cells);
+        m.shown[k - 1] = static_cast<int8_t>(count);
+        if (count < 0) m.drawn_known = 0;
+    }
+}
+
+// The newest line added to a box the screen shows as it left it: each older line moves up a row
+// with the cells it fills (the rest of a row keeps what it showed), the new one fills the bottom
+// row; only the cells that change are written, and the cursor ends where the full drawing
+// leaves it. False, with nothing written, when the new line does more than fill cells.
+bool move_lines_up() {
+    MessageBox& m = message_box;
+    uint16_t cells[message_line_room];
+    int16_t count = line_cells(store_line(1), cells);
+    if (count < 0) return false;
+    for (int16_t k = m.text_lines; k >= 1; --k) {
+        uint16_t* row = drawn_row(k);
+        const uint16_t* from = k > 1 ? drawn_row(static_cast<int16_t>(k - 1)) : cells;
+        int16_t fill = k > 1 ? m.shown[k - 2] : count;
+        int16_t screen_row = static_cast<int16_t>(m.bottom_row - k + 1);
+        for (int16_t c = 0; c < fill; ++c) {
+            if (row[c] == from[c]) continue;
+            row[c] = from[c];
+            put_screen_cell(screen_row, static_cast<int16_t>(m.text_column + c), row[c]);
+        }
+        m.shown[k - 1] = static_cast<int8_t>(k > 1 ? m.shown[k - 2] : count);
+    }
+    move_cursor(1, static_cast<int16_t>(m.bottom_row - m.text_lines + 2));
+    return true;
+}
+
+} // namespace
 
 void add_message_line(const char* text) {
     MessageBox& m = message_box;
@@ -315,18 +413,19 @@ void add_message_line(const char* text) {
     untagged_text(plain, cut);
     give_work_buffer(cut);
 
-    set_colours(m.text_foreground, m.text_background);
-    for (int16_t k = 1; k <= m.text_lines; ++k) {
-        move_cursor(m.text_column, static_cast<int16_t>(m.bottom_row - k + 1));
-        print_tagged(store_line(k));
-        print_plain("\r\n");
-        reset_colours();
-    }
+    // On a slow machine a box drawn cell by cell takes longer than the work it reports.
+    if (!(box_on_screen() && box_as_drawn() && move_lines_up())) redraw_all_lines();
     log_line(plain);
     give_work_buffer(plain);
 }
 
 void close_message_box() {
-    release_block(message_box.lines);
-    message_box.lines = nullptr;
+    MessageBox& m = message_box;
+    if (m.lines) release_block(m.lines);
+    if (m.drawn) release_block(m.drawn);
+    if (m.shown) release_block(m.shown);
+    m.lines = nullptr;
+    m.drawn = nullptr;
+    m.shown = nullptr;
+    m.drawn_known = 0;
 }

@@ -60,6 +60,9 @@ struct MessageBox {
     int16_t bottom_row;      // row of the newest line: box row + box height - 2
     int16_t text_foreground; // colours of the lines, taken from the scheme at opening
     int16_t text_background;
+    uint16_t* drawn;     // the text rows' cells as the box last left them, newest row first
+    int8_t* shown;       // per text row, how many cells from its left its line fills; -1 unknown
+    uint8_t drawn_known; // drawn and shown hold what the box left on the screen
 };
 
 extern MessageBox message_box;

@@ -289,16 +289,37 @@ const char* colour_word(int16_t index) {
 
 namespace {
 
-// Shows an expanded tagged text: through the character path with its colours, or, when plain is
-// given, as the bare characters the screen would show, stored there.
-void walk_tagged(const char* work, char* plain) {
-    int16_t n = 0;
+// Where walk_tagged puts what a tagged text shows: the screen (at the cursor, in its colours),
+// the bare characters, or the cells it would fill.
+struct TaggedSink {
+    char* plain;     // the characters, when set
+    uint16_t* cells; // the cells (attribute high, character low), when set
+    int16_t room;    // of cells
+    int16_t count;   // characters or cells stored; -1 once a character is no plain cell
+};
+
+// Shows an expanded tagged text through the character path with its colours, or stores it in
+// the sink as the screen would show it.
+void walk_tagged(const char* work, TaggedSink* sink) {
     auto show = [&](char c) {
-        if (!plain)
+        if (!sink) {
             put_character(c);
-        else if (n < expand_limit)
-            plain[n++] = c;
+        } else if (sink->plain) {
+            if (sink->count < expand_limit) sink->plain[sink->count++] = c;
+        } else if (sink->count >= 0) {
+            // A control character moves the cursor, and a row has room for so many cells only.
+            uint8_t byte = static_cast<uint8_t>(c);
+            bool control = byte == character_return || byte == character_line_feed ||
+                           byte == character_bell || byte == character_backspace ||
+                           byte == character_tab;
+            if (control || sink->count >= sink->room)
+                sink->count = -1;
+            else
+                sink->cells[sink->count++] =
+                    static_cast<uint16_t>((current_attribute() << 8) | byte);
+        }
     };
+    bool colours = !sink || !sink->plain;
     int16_t i = 0;
     while (work[i]) {
         char c = work[i];
@@ -324,7 +345,7 @@ void walk_tagged(const char* work, char* plain) {
         if (work[end] == '>') {
             int16_t index = colour_word_index(work + i + 1, static_cast<int16_t>(end - i - 1));
             if (index >= 0) {
-                if (!plain) apply_colour_word(index);
+                if (colours) apply_colour_word(index);
                 i = static_cast<int16_t>(end + 1);
                 continue;
             }
@@ -337,12 +358,11 @@ void walk_tagged(const char* work, char* plain) {
             ++i;
         }
     }
-    if (plain) plain[n] = 0;
+    if (sink && sink->plain) sink->plain[sink->count] = 0;
 }
 
-} // namespace
-
-void print_tagged(const char* text) {
+// What print_tagged does before the text: the colour map, the default foreground captured.
+void begin_tagged() {
     build_colour_map();
     ColourState& s = colour_state;
     if (!s.default_captured) {
@@ -350,17 +370,44 @@ void print_tagged(const char* text) {
         s.default_captured = 1;
     }
     if (s.reverse && s.foreground == colour_map[7]) s.foreground = colour_map[0];
+}
 
+} // namespace
+
+void print_tagged(const char* text) {
+    begin_tagged();
     char* work = take_work_buffer();
     expand_text(1, work, text);
     walk_tagged(work, nullptr);
     give_work_buffer(work);
 }
 
+int16_t tagged_cells(const char* text, uint16_t* cells, int16_t room) {
+    if (output_mode != screen_output) return -1;
+    begin_tagged();
+    char* work = take_work_buffer();
+    expand_text(1, work, text);
+    TaggedSink sink = {nullptr, cells, room, 0};
+    walk_tagged(work, &sink);
+    give_work_buffer(work);
+    return sink.count;
+}
+
+uint16_t screen_cell(int16_t row, int16_t column) {
+    return video_load(screen_description.monochrome, cell_offset(row, column));
+}
+
+void put_screen_cell(int16_t row, int16_t column, uint16_t cell) {
+    video_store(screen_description.monochrome, cell_offset(row, column),
+                static_cast<uint8_t>(cell & 0xFF), static_cast<uint8_t>(cell >> 8),
+                screen_description.snow_prone);
+}
+
 void untagged_text(char* destination, const char* text) {
     char* work = take_work_buffer();
     expand_text(1, work, text);
-    walk_tagged(work, destination);
+    TaggedSink sink = {destination, nullptr, 0, 0};
+    walk_tagged(work, &sink);
     give_work_buffer(work);
 }
 

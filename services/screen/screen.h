@@ -58,6 +58,15 @@ void print_tagged(const char* text);
 // destination := the characters print_tagged shows for the text, without its colour tags
 // (room for 129 bytes).
 void untagged_text(char* destination, const char* text);
+// cells := what print_tagged would put in the cells from the cursor on (attribute high,
+// character low), the colours in force changed as print_tagged changes them; their count, or -1
+// when it would do more than fill cells of one row (a control character, more than room cells,
+// output not on the screen).
+int16_t tagged_cells(const char* text, uint16_t* cells, int16_t room);
+// The cell at a row and column (from 1): attribute high, character low.
+uint16_t screen_cell(int16_t row, int16_t column);
+// Stores a cell at a row and column (from 1) straight into the text buffer.
+void put_screen_cell(int16_t row, int16_t column, uint16_t cell);
 // Writes the text as it stands through the plain character path: no tags, no attribute change.
 void print_plain(const char* text);
 // Current and default colours := the given ones; on a monochrome screen a foreground 9 is 15.

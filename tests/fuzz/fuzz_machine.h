@@ -20,6 +20,7 @@
 // The log of an unattended run, in place of the host backend's: a fuzzer's run is one, but what
 // its inputs make the programs show would bury the fuzzer's own report on standard error.
 void log_line(const char*) {}
+void log_flush() {}
 
 // A promise of the code under test, checked: when broken, what was promised goes to standard
 // error and the run aborts, which libFuzzer reports with the stack and keeps as a crash file.

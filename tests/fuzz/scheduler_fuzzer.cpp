@@ -349,12 +349,14 @@ int program_main() {
     return 0;
 }
 
-void show_message(const char* text) {
+namespace {
+
+void box_message(uint8_t, const char* text) {
     add_message_line(text);
 }
 
 // The user's answer: the next of the input's, noted with the option it picks.
-int16_t ask_menu() {
+int16_t fuzz_menu() {
     int16_t answer = static_cast<int16_t>(menu_answers[menus_asked++ % 8] % 7);
     if (answer >= 1 && answer <= menu_option_count) {
         std::string option = string_element(scheduler.menu_options, answer);
@@ -364,6 +366,10 @@ int16_t ask_menu() {
     }
     return answer;
 }
+
+const PassHooks fuzz_hooks = {box_message, fuzz_menu, nullptr, nullptr};
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     start_fuzz_machine(argc, argv);
@@ -376,6 +382,7 @@ namespace {
 
 void run_once(DateValue today) {
     scheduler = Scheduler{};
+    scheduler.hooks = &fuzz_hooks;
     scheduler.menu_header = allocate_string_array(menu_header_lines);
     scheduler.menu_options = allocate_string_array(menu_option_count);
     menus_asked = 0;

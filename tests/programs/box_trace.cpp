@@ -53,3 +53,4 @@ void log_line(const char* text) {
     }
     dos_close_file(handle);
 }
+void log_flush() {}
