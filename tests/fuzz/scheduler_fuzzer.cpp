@@ -321,9 +321,12 @@ void check_run(const std::string& data, Day today) {
             on = false;
             if (picked) on = names_pick(line, picked_text);
         } else if (on) {
-            if (plain(raw) && raw.size() <= 121) {
+            std::string job = as_written.substr(0, as_written.find('\0')); // a text ends at 0
+            if (job.find('\x1a') != std::string::npos) {
+                // A batch file stops reading at a Ctrl-Z: such a job is left out (and counted
+                // neither way, so that ROTAPLAN.BAT may not hold it).
+            } else if (plain(raw) && raw.size() <= 121) {
                 ++batch_fixed;
-                std::string job = as_written.substr(0, as_written.find('\0')); // a text ends at 0
                 while (batch_at < batch.size() && batch[batch_at] != job)
                     ++batch_at;
                 promise(batch_at < batch.size(),
