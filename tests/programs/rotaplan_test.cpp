@@ -263,6 +263,14 @@ bool line_kept_or_moved_on(const std::string& before, const std::string& after) 
     return std::regex_match(after, moved) || after.compare(0, 8, "*OLD    ") == 0;
 }
 
+// The lines of a log, one after the other, for a failure's message.
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
 // The property every data file has: the first run keeps the line count and each line (or moves
 // its date on), and a second run on the same day changes nothing.
 void expect_second_run_changes_nothing(const std::string& name, const std::string& data,
@@ -270,14 +278,16 @@ void expect_second_run_changes_nothing(const std::string& name, const std::strin
     SCOPED_TRACE(name);
     RunDirectory dir;
     dir.put("ROTAPLAN.DAT", data);
-    ASSERT_EQ(run_scheduler(scheduler, dir, date, case_settings()).exit_code, 0);
+    SchedulerRun run = run_scheduler(scheduler, dir, date, case_settings());
+    ASSERT_EQ(run.exit_code, 0) << run.output << joined(run.log);
     const std::string first = dir.get("ROTAPLAN.DAT");
     std::vector<std::string> before = data_lines(data), after = data_lines(first);
     ASSERT_EQ(after.size(), before.size());
     for (size_t k = 0; k < before.size(); ++k)
         EXPECT_TRUE(line_kept_or_moved_on(before[k], after[k]))
             << "line " << k + 1 << ": \"" << before[k] << "\" became \"" << after[k] << "\"";
-    ASSERT_EQ(run_scheduler(scheduler, dir, date, case_settings()).exit_code, 0);
+    run = run_scheduler(scheduler, dir, date, case_settings());
+    ASSERT_EQ(run.exit_code, 0) << run.output << joined(run.log);
     EXPECT_EQ(dir.get("ROTAPLAN.DAT"), first);
 }
 
