@@ -6,7 +6,7 @@
 # ROTAPLAN.BAT, the data file before and after, and runs ROTAPLAN.BAT with the Linux command
 # interpreter, as a start-up script would: on a terminal one screen at a time.
 set -euo pipefail
-# faketime is preloaded; a build with the address sanitizer must not insist on coming first.
+# libfaketime is preloaded (tests/fake_clock.sh); a build with the address sanitizer must not insist on coming first.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 cd "$(dirname "$0")"
 repo=$PWD
@@ -52,7 +52,7 @@ if [ "$terminal" -eq 1 ]; then
   echo "The scheduler runs in this terminal now, as on 01-10-1995: a wipe, its banner,"
   echo "the message box and the end banner, about five seconds; its messages follow."
   read -r -p "Press Enter to start. " _
-  faketime '1995-01-10 08:00:00' "$rotaplan"
+  "$repo/tests/fake_clock.sh" '1995-01-10 08:00:00' "$rotaplan"
   echo
   echo "The run has ended. Its messages and what it did follow, a screen at a time"
   read -r -p "(Space: the next screen, q: the end). Press Enter. " _
@@ -61,11 +61,11 @@ if [ "$terminal" -eq 1 ]; then
   # example, where every message-box line goes to standard error.
   mkdir again
   cp "$repo/examples/ROTAPLAN.DAT" again/
-  (cd again && DOSHOST_FAST_CLOCK=1 DOSHOST_SOUND=off faketime '1995-01-10 08:00:00' "$rotaplan" \
+  (cd again && DOSHOST_FAST_CLOCK=1 DOSHOST_SOUND=off "$repo/tests/fake_clock.sh" '1995-01-10 08:00:00' "$rotaplan" \
      </dev/null >/dev/null 2>messages.txt)
 else
   echo "No terminal: the scheduler runs without a screen; its message-box lines follow."
-  faketime '1995-01-10 08:00:00' "$rotaplan"
+  "$repo/tests/fake_clock.sh" '1995-01-10 08:00:00' "$rotaplan"
 fi
 
 results() {

@@ -37,7 +37,7 @@ cp "$expected/ROTAPLAN.DAT" "$work/c/"
 run example 0 ROTAPLAN.DAT 01-10-1995
 cmp -s <(tr -d '\r' <"$work/out/example") "$expected/example.txt" ||
   { diff <(tr -d '\r' <"$work/out/example") "$expected/example.txt" || true; fail "example: the output differs"; }
-runner=(env ASAN_OPTIONS=verify_asan_link_order=0 faketime '1995-01-10 12:00:00')
+runner=(env ASAN_OPTIONS=verify_asan_link_order=0 "$(realpath "$(dirname "$0")/../fake_clock.sh")" '1995-01-10 12:00:00')
 run example_today 0
 cmp -s "$work/out/example" "$work/out/example_today" || fail "example_today: today is not the default date"
 runner=()

@@ -11,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fake_clock=$(realpath "$(dirname "$0")/../fake_clock.sh")
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 mkdir "$work/runs"
 printf '%s\r\n' '*DAILY 01-08-1995' 'ECHO daily' '*WEEKLY 1-3-1995' 'ECHO weekly' \
@@ -35,8 +36,13 @@ grep -qF "then *OLD, never again" "$work/table" || fail "a one-time date is not 
 last=1995-05-31
 day=1995-01-10
 while [[ "$day" < "$last" || "$day" == "$last" ]]; do
+  rc=0
   (cd "$work/runs" && DOSHOST_FAST_CLOCK=1 DOSHOST_SOUND=off COMSPEC="$dosbat" \
-     faketime "$day 08:00:00" "$rotaplan" </dev/null >/dev/null 2>&1)
+     "$fake_clock" "$day 08:00:00" "$rotaplan" </dev/null >"$work/run.out" 2>&1) || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    cat "$work/run.out"
+    fail "the scheduler's run on $day ended with exit code $rc"
+  fi
   mdy=$(date -d "$day" +%m-%d-%Y)
   tr -d '\r' <"$work/runs/ROTAPLAN.BAT" | sed -n "s/^ECHO \(.*\)/\1 $mdy/p" >>"$work/ran"
   day=$(date -d "$day + 1 day" +%Y-%m-%d)

@@ -21,6 +21,7 @@
 # tree below the FILEs; any other letter is mounted from a temporary directory of its own, whose
 # contents replace RESULT_DIR_<letter> (the letter in small) after the run.
 set -euo pipefail
+fake_clock=$(realpath "$(dirname "$0")/../fake_clock.sh")
 
 date=""
 speed=1
@@ -134,7 +135,7 @@ if [ -n "$date" ] || [ "$speed" -ne 1 ]; then
   clock="+0"
   if [ -n "$date" ]; then clock="@$date 10:00:00"; fi
   if [ "$speed" -ne 1 ]; then clock+=" x$speed"; fi
-  run=(env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$clock" "${run[@]}")
+  run=(env FAKETIME_DONT_FAKE_MONOTONIC=1 "$fake_clock" -f "$clock" "${run[@]}")
 fi
 
 status=0

@@ -89,7 +89,8 @@ def host_run(rotaplan, data, work):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work,
            "DOSHOST_FAST_CLOCK": "1", "DOSHOST_SOUND": "off",
            "ASAN_OPTIONS": "verify_asan_link_order=0"}
-    subprocess.run(["faketime", DAY + " 10:00:00", rotaplan], cwd=work, env=env,
+    fake_clock = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fake_clock.sh")
+    subprocess.run([fake_clock, DAY + " 10:00:00", rotaplan], cwd=work, env=env,
                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=False)
     return {name: read(os.path.join(work, name)) for name in OUTPUTS}

@@ -6,13 +6,14 @@ dir=$1
 expected=$2
 root=$dir/root
 failures=0
+fake_clock=$(realpath "$(dirname "$0")/../fake_clock.sh")
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root/usr/share/doc/bootbatch/examples/ROTAPLAN.DAT" "$work/"
 rc=0
-(cd "$work" && env -u COMSPEC DOSHOST_FAST_CLOCK=1 DOSHOST_SOUND=off faketime '1995-01-10 09:00:00' \
+(cd "$work" && env -u COMSPEC DOSHOST_FAST_CLOCK=1 DOSHOST_SOUND=off "$fake_clock" '1995-01-10 09:00:00' \
    "$root/usr/bin/rotaplan" </dev/null >stdout 2>stderr) || rc=$?
 [ "$rc" -eq 0 ] || fail "the installed scheduler ended with exit code $rc"
 cmp "$expected/ROTAPLAN.BAT" "$work/ROTAPLAN.BAT" || fail "ROTAPLAN.BAT differs from the worked example"

@@ -12,6 +12,7 @@ root=$dir/root
 unit=$root/usr/lib/systemd/system/bootbatch.service
 examples=$root/usr/share/doc/bootbatch/examples
 failures=0
+fake_clock=$(realpath "$(dirname "$0")/../fake_clock.sh")
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -60,7 +61,7 @@ echo keep >"$work/d/KEEP.TXT"
 boot() {
   rm -f "$work/d/CLEANUP.BAT"
   rc=0
-  (cd "$state" && env -i PATH=/usr/bin:/bin faketime "$1 09:00:00" \
+  (cd "$state" && env -i PATH=/usr/bin:/bin "$fake_clock" "$1 09:00:00" \
      env "${settings[@]}" "DOSHOST_DRIVE_D=$work/d" "$root/usr/bin/dosbat" STARTUP.BAT \
      </dev/null >"$work/journal" 2>&1) || rc=$?
   [ "$rc" -eq 0 ] || fail "$1: the start-up batch file ended with exit code $rc"

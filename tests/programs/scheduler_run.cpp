@@ -1,6 +1,7 @@
 #include "scheduler_run.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,7 +65,11 @@ StartedScheduler start_scheduler(const std::string& program, const RunDirectory&
     for (const std::string& s : settings)
         putenv(const_cast<char*>(s.c_str()));
     std::string when = date + " 10:00:00";
-    execlp("faketime", "faketime", when.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    // The clock through libfaketime, as tests/fake_clock.sh sets it (not faketime's wrapper).
+    std::string fake_clock =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "fake_clock.sh").string();
+    execl(fake_clock.c_str(), fake_clock.c_str(), when.c_str(), program.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
 }
 

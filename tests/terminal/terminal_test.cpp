@@ -374,9 +374,12 @@ TEST_F(InTerminal, SchedulerRunShowsItsBannersAndNothingOfTheCopy) {
         data << "*DAILY 01-10-1995\r\nECHO daily job\r\n*END\r\n*PASS\r\nECHO every run\r\n";
     }
     // faketime's library comes before the sanitizer's runtime, which would refuse to start.
+    std::string fake_clock =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "fake_clock.sh").string();
     session->type("cd " + quoted(dir.path()) +
-                  " && ASAN_OPTIONS=verify_asan_link_order=0 DOSHOST_SOUND=off faketime " +
-                  quoted("1995-01-10 08:00:00") + " " + quoted(scheduler) + "; echo RAN $?");
+                  " && ASAN_OPTIONS=verify_asan_link_order=0 DOSHOST_SOUND=off " +
+                  quoted(fake_clock.c_str()) + " " + quoted("1995-01-10 08:00:00") + " " +
+                  quoted(scheduler) + "; echo RAN $?");
     session->press("Enter");
     ASSERT_TRUE(session->wait_for("END OF PROCESSING!!!!")) << session->screen();
     std::vector<std::string> rows = lines_of(session->screen());
