@@ -50,6 +50,11 @@ int16_t due_table_shown();
 // the run on the preview's date moved it on): the next count days its section comes due.
 void due_table_row(int16_t keyword, DateValue date, int16_t count);
 
+// ---- old_line.cpp (Linux), old_line_none.cpp (BOOTCHK.COM) -------------------------------------
+
+// The advice given beside an *OLD line, which costs every boot its alarm; none in this build.
+const char* old_line_advice();
+
 // ---- sweep.cpp: the cleaner's control file
 // --------------------------------------------------------
 

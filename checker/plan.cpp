@@ -316,6 +316,13 @@ void on_line_done(int16_t keyword) {
         warn_lone_return(&s.data_file);
         if (keyword == keyword_none) warn_keyword_like(line);
         if (keyword == keyword_none && plan.line_to_batch) warn_expanded_sequences(line);
+        const char* advice = keyword == keyword_old ? old_line_advice() : nullptr;
+        if (advice) {
+            warning_start();
+            say(advice);
+            end_line();
+            worse(finding_warning);
+        }
         if (keyword == keyword_menu && !plan.menu_seen) {
             warning_start();
             say("MENU LINE WITH NO *CHOICE OR *READ BEFORE IT: ALWAYS OFF");

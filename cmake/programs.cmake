@@ -1,8 +1,8 @@
 # One of our programs, built from the same sources for both targets: NAME on the host with the
 # host backend's main and the LINK libraries, DOS_NAME.COM where the DOS tool chain is there, and
 # CHECK, the 16-bit compile that keeps its own sources (OWN, when not all SOURCES) freestanding.
-# DOS_STACK and DOS_HEAP are the stack the .COM program reserves and the most heap its measured
-# runs took (see add_dos_program). HOST_SOURCES and DOS_SOURCES go into one target only: a part
+# DOS_STACK and DOS_HEAP are the stack the .COM program reserves and the most heap it can take,
+# worked out from what it allocates (see add_dos_program). HOST_SOURCES and DOS_SOURCES go into one target only: a part
 # that the DOS program has no room for, and what stands in its place there.
 #   add_program(NAME DOS DOS_NAME [DOS_STACK bytes] [DOS_HEAP bytes] CHECK CHECK_NAME
 #               SOURCES files... [OWN files...] LINK libs...

@@ -42,7 +42,8 @@ int program_main() {
     scheduler.hooks = &run_hooks;
     detect_screen();
     use_screen_output();
-    scheduler.menu_header = allocate_string_array(menu_header_lines);
+    // The heading is the title and the empty line that ends it: the menu reads no further.
+    scheduler.menu_header = allocate_string_array(2);
     scheduler.menu_options = allocate_string_array(menu_option_count);
     open_run();
     set_dialogue_scheme(15, 4, 0, 7, 15, 0, 4, 7, 4, 0, 1, 0, 1);

@@ -1,7 +1,8 @@
 # Prints the size of a .COM program and the room its 64 KiB segment leaves for heap and stack.
 # Called with -DELF=<linked program> -DCOM=<.COM file> -DNM=<nm>, and -DHEAP=<bytes> when the most
-# heap the program's runs took is known: then it also adds up what the program uses (its prefix,
-# code and data, .bss, that heap and its stack) against the 48 KiB it may take, and warns beyond.
+# heap the program can take is known (worked out from what it allocates): then it also adds up
+# what the program uses (its prefix, code and data, .bss, that heap and its stack) against the
+# 48 KiB it may take, and warns beyond; the 46 KiB it aims at leaves room for its growth.
 execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
 function(symbol_value name out)
   string(REGEX MATCH "([0-9a-fA-F]+) [A-Za-z] ${name}\n" found "${symbols}")
@@ -22,12 +23,17 @@ message("${name}: ${image} bytes of code and data, ${bss} of .bss; "
 if(HEAP)
   math(EXPR used "256 + ${image} + ${bss} + ${HEAP} + ${stack}")
   math(EXPR spare "49152 - ${used}")
+  math(EXPR aim "47104 - ${used}")
   if(spare LESS 0)
     math(EXPR over "0 - ${spare}")
-    message(WARNING "${name} with its measured heap (${HEAP}) and its stack takes ${used} bytes, "
+    message(WARNING "${name} with its heap at most (${HEAP}) and its stack takes ${used} bytes, "
             "${over} more than the 48 KiB it may take")
+  elseif(aim LESS 0)
+    math(EXPR over "0 - ${aim}")
+    message("${name}: with its heap at most (${HEAP}) and its stack it takes ${used} bytes, "
+            "${spare} under 48 KiB but ${over} over the 46 KiB aimed at")
   else()
-    message("${name}: with its measured heap (${HEAP}) and its stack it takes ${used} bytes, "
-            "${spare} under 48 KiB")
+    message("${name}: with its heap at most (${HEAP}) and its stack it takes ${used} bytes, "
+            "${spare} under 48 KiB, ${aim} under 46 KiB")
   endif()
 endif()

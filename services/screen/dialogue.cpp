@@ -285,12 +285,15 @@ void open_message_box(const char* title, int16_t row, int16_t column, int16_t wi
                       int16_t height) {
     MessageBox& m = message_box;
     close_message_box();
-    m.lines = static_cast<char*>(allocate_block(message_store_lines * message_line_room));
-    for (int16_t k = 1; k <= message_store_lines; ++k)
+    m.text_lines = clamp(static_cast<int16_t>(height - 2), 0, message_store_lines);
+    // Only the lines the box shows are ever read again: the store keeps those (one at least, so
+    // that an open box always has one), not all it could hold.
+    int16_t kept = m.text_lines > 0 ? m.text_lines : 1;
+    m.lines = static_cast<char*>(allocate_block(static_cast<uint16_t>(kept * message_line_room)));
+    for (int16_t k = 1; k <= kept; ++k)
         store_line(k)[0] = 0;
     m.text_foreground = dialogue_scheme.text_foreground;
     m.text_background = dialogue_scheme.text_background;
-    m.text_lines = clamp(static_cast<int16_t>(height - 2), 0, message_store_lines);
     m.text_width = clamp(static_cast<int16_t>(width - 2), 0, message_line_room - 1);
     m.text_column = static_cast<int16_t>(column + 1);
     m.bottom_row = static_cast<int16_t>(row + height - 2);

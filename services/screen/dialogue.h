@@ -46,14 +46,14 @@ struct BoxFrame {
     int16_t height;
 };
 
-// Lines the message box keeps.
+// Most lines the message box shows and keeps.
 constexpr int16_t message_store_lines = 51;
 // Room of one stored message line.
 constexpr int16_t message_line_room = 128;
 
 // What the message box needs between its calls.
 struct MessageBox {
-    char* lines;             // message_store_lines x message_line_room bytes; line 1 is the newest
+    char* lines;             // text_lines (1 at least) x message_line_room bytes; 1 the newest
     int16_t text_lines;      // lines shown: box height - 2
     int16_t text_width;      // box width - 2
     int16_t text_column;     // box column + 1

@@ -44,6 +44,7 @@ runner=()
 crlf '*OLD    01-09-1995' 'ECHO one-time job' >"$work/c/OLD.DAT"
 run old_line 1 OLD.DAT 01-10-1995
 has "     1  WARNING: OLD DATA PRESENT: *OLD DETECTED"; has "job, section off"
+has "     1  *OLD LINE: ITS ALARM SOUNDS AT EVERY BOOT; THE LINE CAN BE REMOVED"
 
 crlf '*DAILY 01-01-1995' '*DAILLY 01-01-1995' 'ECHO a' >"$work/c/SPELL.DAT"
 run misspelt_keyword 1 SPELL.DAT 01-10-1995

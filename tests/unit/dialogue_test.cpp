@@ -140,9 +140,11 @@ TEST_F(Dialogue, TheLineStoreIsGivenBackAtClose) {
     give_work_buffer(take_work_buffer()); // the scratch pool is made once, at its first use
     uint32_t before = host_memory_in_use();
     open_message_box("Message box...", 18, 10, 60, 8);
-    EXPECT_GE(host_memory_in_use() - before, 51u * 128u);
+    // The six lines shown, of 128 bytes each, and their 58 cells of two bytes.
+    uint32_t one_box = host_memory_in_use() - before;
+    EXPECT_GE(one_box, 6u * 128u + 6u * 58u * 2u);
     open_message_box("Message box...", 18, 10, 60, 8); // a fresh store replaces the old one
-    EXPECT_LT(host_memory_in_use() - before, 2u * 51u * 128u);
+    EXPECT_EQ(host_memory_in_use() - before, one_box);
     close_message_box();
     EXPECT_EQ(host_memory_in_use(), before);
     add_message_line("after the close"); // nothing to add to: ignored
