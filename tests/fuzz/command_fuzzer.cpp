@@ -124,14 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     promise(runs.size() <= 1, "a command line starts one program at most");
-    // Known and kept in findings/command: a name (or PATH) with "*" or "?" is found by the
-    // search, which matches wildcards, and then cannot be started; a line that a second
-    // expansion would change ("~" or "%" left after the first, in it or in PATH) is searched and
-    // run as two different lines.
+    // Known and kept in findings/command: a line that a second expansion would change ("~" or
+    // "%" left after the first, in it or in PATH) is searched and run as two different lines.
     StringValue expanded_line;
     expand_text(1, expanded_line, line.c_str());
-    bool known = std::string(expanded_line).find_first_of("*?~%") != std::string::npos ||
-                 path.find_first_of("*?~%") != std::string::npos;
+    bool known = std::string(expanded_line).find_first_of("~%") != std::string::npos ||
+                 path.find_first_of("~%") != std::string::npos;
     if (!known || std::getenv("FUZZ_KNOWN_FAULTS"))
         promise((found == 1) == (runs.size() == 1),
                 "the search finds a program exactly when the run starts one");
