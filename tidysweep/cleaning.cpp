@@ -147,6 +147,16 @@ int16_t disk_would_start() {
     return command_found(line);
 }
 
+int16_t batch_file_named_plainly(const char* drive) {
+    StringValue name = {};
+    StringValue expanded = {};
+    batch_file_name(name, drive);
+    expand_text(1, expanded, name);
+    for (int16_t k = 0; name[k] || expanded[k]; ++k)
+        if (name[k] != expanded[k]) return 0;
+    return 1;
+}
+
 void erase_command(char* line, const char* drive) {
     batch_file_name(line, drive);
     append_string(" ERASE >NUL", line);
@@ -194,6 +204,11 @@ int16_t cleaning_pass() {
         append_string(":", drive);
         select_drive(drive); // a drive that cannot be made current is cleaned as the current one
         int16_t written = 1;
+        // The runner expands DISK's line once more: a "%" or "~" left in the drive or the output
+        // path would send DISK's list into some other file of the drive.
+        if (cleaner.extension_count > 0 &&
+            !batch_file_named_plainly(string_element(cleaner.drive_list, n)))
+            return stop_for_missing_batch_file();
         for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
             if (!build_disk_command(n, m)) return stop_for_missing_batch_file();
             run_command(string_element(cleaner.command_table, n), launch_execute);

@@ -219,6 +219,53 @@ INSTANTIATE_TEST_SUITE_P(Cleaner, OldBatchFile, ::testing::ValuesIn(old_batch_ca
                              return std::string(info.param.name);
                          });
 
+// A drive or an output path still holding a "%" or "~" after its reading would have the runner,
+// which expands DISK's line once more, send the list into some other file of the drive (C or D
+// in its root): the cleaner stops before DISK runs, in a test run too, and no file changes.
+struct ExpandedAgainCase {
+    const char* name;
+    const char* control;
+};
+
+const ExpandedAgainCase expanded_again_cases[] = {
+    // A "%" at the end of a value is left by its reading; the runner's expansion of the line
+    // then takes ":\" and what follows with it.
+    {"DriveWithPercentAndEmptyOutput", "*IPUT U:\\DISK\r\n*OPUT\r\n*DISK C%\r\n*PARM .BAK\r\n"},
+    {"DriveWithPercentInATestRun",
+     "*IPUT U:\\DISK\r\n*OPUT\r\n*DISK D%\r\n*PARM .BAK\r\n*TEST\r\n"},
+    {"DriveWithPercentAndABatchFile",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C%\r\n*PARM .BAK\r\n*TEST\r\n"},
+    {"DriveWithPercentBeforeALoneReturn",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*PARM .BAK\r\n*DISK C%\r*TEST\r\n"},
+};
+
+void PrintTo(const ExpandedAgainCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExpandedAgain : public Cleaning, public ::testing::WithParamInterface<ExpandedAgainCase> {};
+
+TEST_P(ExpandedAgain, StopsBeforeDiskRuns) {
+    fs::create_directories(drive('D'));
+    write_file(drive('C') / "C.CTL", GetParam().control);
+    write_file(drive('C') / "OLD.BAK", "old");
+    write_file(drive('C') / "C", "a file named as the drive");
+    write_file(drive('D') / "D", "a file named as the drive");
+    TreeSnapshot before = snapshot(dir_);
+    ProgramRun run = run_cleaner({"C.CTL"});
+    EXPECT_EQ(run.exit_code, 0);
+    TreeSnapshot after = snapshot(dir_);
+    after.erase("screen.txt");
+    before.erase("screen.txt");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(screen_.row(10), "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleaner, ExpandedAgain, ::testing::ValuesIn(expanded_again_cases),
+                         [](const ::testing::TestParamInfo<ExpandedAgainCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Patterns DISK does not take (wildcards, no dot, no extension) list nothing: the batch file says
 // so and its erase run erases nothing.
 TEST_F(Cleaning, PatternsDiskRefusesEraseNothing) {
