@@ -16,10 +16,25 @@ void draw_banner_box() {
     draw_box(2, 14, 1, 6, 60, 10, 4);
 }
 
-// line := the first part of a DISK command, up to and with the extension.
+// 1 when the program name of "*IPUT" (up to a blank or "/") ends in an extension. The runner
+// drops a written extension up to the next blank, so "DISK.COM/T/B" would lose the switches.
+int16_t input_has_extension() {
+    const char* name = cleaner.input_path;
+    int16_t dot = 0;
+    for (int16_t k = 0; name[k] && name[k] != ' ' && name[k] != '\t' && name[k] != '/'; ++k) {
+        if (name[k] == '\\' || name[k] == ':')
+            dot = 0;
+        else if (name[k] == '.')
+            dot = 1;
+    }
+    return dot;
+}
+
+// line := the first part of a DISK command, up to and with the extension; a blank before the
+// switches where the program is written with its extension, so that DISK still gets them.
 void disk_program_part(char* line, const char* extension) {
     assign_string(line, cleaner.input_path);
-    append_string("/T/B *", line);
+    append_string(input_has_extension() ? " /T/B *" : "/T/B *", line);
     append_string(extension, line);
 }
 

@@ -266,6 +266,23 @@ INSTANTIATE_TEST_SUITE_P(Cleaner, ExpandedAgain, ::testing::ValuesIn(expanded_ag
                              return std::string(info.param.name);
                          });
 
+// "*IPUT" written with the program's extension: the runner drops it up to the next blank, so
+// the cleaner puts a blank before the switches and DISK still gets "/T/B" and its pattern.
+TEST_F(Cleaning, InputWithItsExtensionKeepsDisksSwitches) {
+    for (const char* input : {"U:\\DISK.COM", "U:\\DISK.EXE", "U:\\.\\DISK.X"}) {
+        SCOPED_TRACE(input);
+        write_file(drive('C') / "OLD.BAK", "old");
+        write_file(drive('C') / "C.CTL", std::string("*IPUT ") + input +
+                                             "\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n");
+        ProgramRun run = run_cleaner({"C.CTL"});
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_FALSE(fs::exists(drive('C') / "OLD.BAK"));
+        EXPECT_EQ(
+            read_file(drive('C') / "CLEANUP.BAT"),
+            "@ECHO OFF\r\nREM DISK /T /B *.BAK ON C:\r\nIF \"%1\"==\"ERASE\" DEL C:\\OLD.BAK\r\n");
+    }
+}
+
 // Patterns DISK does not take (wildcards, no dot, no extension) list nothing: the batch file says
 // so and its erase run erases nothing.
 TEST_F(Cleaning, PatternsDiskRefusesEraseNothing) {

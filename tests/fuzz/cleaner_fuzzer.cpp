@@ -116,18 +116,6 @@ bool known_faults_checked() {
     return std::getenv("FUZZ_KNOWN_FAULTS") != nullptr;
 }
 
-// An erase run's text: "/C", a drive of the list, ":\", the output path without ".BAT", ERASE.
-bool names_output_batch(const std::string& tail) {
-    std::string output = cleaner.output_path;
-    if (output.size() > 4) output.resize(output.size() - 4);
-    for (int16_t n = 1; n <= cleaner.drive_count; ++n) {
-        std::string text =
-            std::string("/C ") + string_element(cleaner.drive_list, n) + ":\\" + output + " ERASE";
-        if (same_nocase(tail, text)) return true;
-    }
-    return false;
-}
-
 // No value of the control file holds a "%" after its reading.
 bool values_plain() {
     std::string all = std::string(cleaner.input_path) + cleaner.output_path;
@@ -148,10 +136,6 @@ void check_runs(uint8_t start_drive) {
         bool erase_run = run.program == interpreter && tail.size() > 6 &&
                          tail.compare(tail.size() - 6, 6, " ERASE") == 0 &&
                          tail.find("/T/B *") == std::string::npos;
-        // Known and kept in findings/cleaner: an "*IPUT" value with an extension loses "/T/B"
-        // to the runner's rule that drops a written extension up to the next blank, so a DISK
-        // line whose extension value ends in "ERASE" looks like an erase run, in a test run too.
-        if (erase_run && !known_faults_checked() && !names_output_batch(tail)) erase_run = false;
         if (!erase_run) {
             // A batch file that cannot be made (a drive value with more than its letter), or a
             // line whose redirection a "%" in a value swallowed: the command still runs, its
