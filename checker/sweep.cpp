@@ -113,9 +113,11 @@ int16_t show_commands(const char* start) {
             batch_file_name(name, drive);
             say("<RED>  the batch file ");
             say_text(name);
-            say("<RED> holds a percent sign or a tilde that the runner would expand again, so");
+            say("<RED> holds a percent sign or a tilde that the runner would expand again,");
             end_line();
-            say("<RED>  DISK's list would go into another file: the cleaner would stop with");
+            say("<RED>  or ends in a colon it would drop, so DISK's list would go into another");
+            end_line();
+            say("<RED>  file: the cleaner would stop with");
             end_line();
             say("<RED>  YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
             end_line();

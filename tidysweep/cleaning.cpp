@@ -167,9 +167,11 @@ int16_t batch_file_named_plainly(const char* drive) {
     StringValue expanded = {};
     batch_file_name(name, drive);
     expand_text(1, expanded, name);
-    for (int16_t k = 0; name[k] || expanded[k]; ++k)
+    int16_t k = 0;
+    for (; name[k] || expanded[k]; ++k)
         if (name[k] != expanded[k]) return 0;
-    return 1;
+    // The runner drops one colon at the end of a redirection's target, as of a device (NUL:).
+    return k > 0 && name[k - 1] != ':';
 }
 
 void erase_command(char* line, const char* drive) {
@@ -219,8 +221,9 @@ int16_t cleaning_pass() {
         append_string(":", drive);
         select_drive(drive); // a drive that cannot be made current is cleaned as the current one
         int16_t written = 1;
-        // The runner expands DISK's line once more: a "%" or "~" left in the drive or the output
-        // path would send DISK's list into some other file of the drive.
+        // The runner expands DISK's line once more and drops a colon at its end: a "%" or "~"
+        // left in the drive or the output path, or a colon after it, would send DISK's list
+        // into some other file of the drive.
         if (cleaner.extension_count > 0 &&
             !batch_file_named_plainly(string_element(cleaner.drive_list, n)))
             return stop_for_missing_batch_file();
