@@ -217,10 +217,12 @@ void set_extension(char* path, const char* ext) {
 
 // 1 when a program file of that path is there. A wildcard names no one program: DOS cannot
 // load a program from a pattern, so a name or a PATH element holding "*" or "?" finds nothing.
+// The line was expanded when it was read: the path is looked for as it will be started, not
+// expanded again.
 int16_t program_there(const char* path) {
     for (int16_t k = 0; path[k]; ++k)
         if (path[k] == '*' || path[k] == '?') return 0;
-    return file_exists(path);
+    return file_exists_as_named(path);
 }
 
 // Tries the path as .COM, .EXE and .BAT in that order; a .BAT goes to the interpreter with the

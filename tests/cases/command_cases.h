@@ -212,6 +212,16 @@ inline constexpr CommandCase command_cases[] = {
     {"wildcard_path_element_not_found", "PATHPROG", "*:.", shell_recorder, nullptr, nullptr, 1,
      on_both},
 
+    // The line is expanded once: what is left of a "~~" is looked for as it is started.
+    {"tilde_left_by_expansion_not_run", "C:\\~~ROOTPROG a", nullptr, shell_recorder, nullptr,
+     nullptr, 0, on_both},
+    {"tilde_left_by_expansion_not_found", "C:\\~~ROOTPROG", nullptr, shell_recorder, nullptr,
+     nullptr, 1, on_both},
+    {"path_element_not_expanded_not_run", "PATHPROG x", "C:\\BIN~", shell_recorder, nullptr,
+     nullptr, 0, on_both},
+    {"path_element_not_expanded_not_found", "PATHPROG", "C:\\BIN~", shell_recorder, nullptr,
+     nullptr, 1, on_both},
+
     // The platform's own interpreter.
     {"copy_copies", "copy SRC.TXT COPIED.TXT", bin_path, shell_platform, "COPIED.TXT", nullptr, 0,
      on_both},

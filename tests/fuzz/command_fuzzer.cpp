@@ -124,15 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     promise(runs.size() <= 1, "a command line starts one program at most");
-    // Known and kept in findings/command: a line that a second expansion would change ("~" or
-    // "%" left after the first, in it or in PATH) is searched and run as two different lines.
     StringValue expanded_line;
     expand_text(1, expanded_line, line.c_str());
-    bool known = std::string(expanded_line).find_first_of("~%") != std::string::npos ||
-                 path.find_first_of("~%") != std::string::npos;
-    if (!known || std::getenv("FUZZ_KNOWN_FAULTS"))
-        promise((found == 1) == (runs.size() == 1),
-                "the search finds a program exactly when the run starts one");
+    promise((found == 1) == (runs.size() == 1),
+            "the search finds a program exactly when the run starts one");
     if (runs.empty()) return 0;
     promise(inside_drives(runs[0].program), "what is started is a file of one of the drives");
     if (runs[0].program != scratch_root + "/COMMAND.COM") {
