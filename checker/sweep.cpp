@@ -115,9 +115,9 @@ int16_t show_commands(const char* start) {
             say_text(name);
             say("<RED> holds a percent sign or a tilde that the runner would expand again,");
             end_line();
-            say("<RED>  or ends in a colon it would drop, so DISK's list would go into another");
+            say("<RED>  ends in a colon it would drop, or names a device (PRN, COM1), so DISK's");
             end_line();
-            say("<RED>  file: the cleaner would stop with");
+            say("<RED>  list would not go into it: the cleaner would stop with");
             end_line();
             say("<RED>  YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
             end_line();

@@ -220,9 +220,10 @@ INSTANTIATE_TEST_SUITE_P(Cleaner, OldBatchFile, ::testing::ValuesIn(old_batch_ca
                          });
 
 // A drive or an output path still holding a "%" or "~" after its reading, or an output path
-// ending in a colon, would have the runner (which expands DISK's line once more and drops a
-// colon at the end of a target) send the list into some other file of the drive (C or D in its
-// root, CLEANUP): the cleaner stops before DISK runs, in a test run too, and no file changes.
+// ending in a colon or naming a device, would have the runner (which expands DISK's line once more
+// and drops a colon at the end of a target) send the list into some other file of the drive (C or D
+// in its root, CLEANUP): the cleaner stops before DISK runs, in a test run too, and no file
+// changes.
 struct ExpandedAgainCase {
     const char* name;
     const char* control;
@@ -239,6 +240,10 @@ const ExpandedAgainCase expanded_again_cases[] = {
     {"DriveWithPercentBeforeALoneReturn",
      "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*PARM .BAK\r\n*DISK C%\r*TEST\r\n"},
     // The runner drops a colon at the end of the target, so the list would go into CLEANUP.
+    // A device's name, in any directory and with any extension, is the device.
+    {"OutputNamingADevice", "*IPUT U:\\DISK\r\n*OPUT NUL\r\n*DISK C\r\n*PARM .BAK\r\n*TEST\r\n"},
+    {"OutputNamingADeviceWithBatExtension",
+     "*IPUT U:\\DISK\r\n*OPUT nul.BAT\r\n*DISK C\r\n*PARM .BAK\r\n*TEST\r\n"},
     {"OutputEndingInAColon",
      "*IPUT U:\\DISK\r\n*OPUT CLEANUP:\r\n*DISK C\r\n*PARM .BAK\r\n*TEST\r\n"},
 };

@@ -116,17 +116,6 @@ bool known_faults_checked() {
     return std::getenv("FUZZ_KNOWN_FAULTS") != nullptr;
 }
 
-// 1 when a name's last part, up to its dot, is one DOS keeps for a device, in any directory.
-bool names_device(const std::string& name) {
-    size_t slash = name.find_last_of("\\/:");
-    std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
-    base = base.substr(0, base.find('.'));
-    for (const char* device : {"CON", "NUL", "CLOCK$", "PRN", "AUX", "LPT1", "LPT2", "LPT3", "COM1",
-                               "COM2", "COM3", "COM4"})
-        if (same_nocase(base, device)) return true;
-    return false;
-}
-
 // No value of the control file holds a "%" after its reading.
 bool values_plain() {
     std::string all = std::string(cleaner.input_path) + cleaner.output_path;
@@ -168,9 +157,6 @@ void check_runs(uint8_t start_drive) {
             // name ends at a blank, as DOS creates it.
             std::string output_name = cleaner.output_path;
             output_name = output_name.substr(0, output_name.find(' '));
-            // Known and kept in findings/cleaner: an output path naming a device (COM1, PRN)
-            // sends DISK's list to that device.
-            if (names_device(output_name) && !known_faults_checked()) continue;
             std::string expected =
                 host_form(without_trailing_slash(run.drive_root) + "/" + output_name);
             promise(same_nocase(run.output, expected),
