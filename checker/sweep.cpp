@@ -108,6 +108,21 @@ int16_t show_commands(const char* start) {
         say_text(drive);
         say("<WHITE>: current)");
         end_line();
+        if (cleaner.extension_count > 0 && !batch_file_named_plainly(drive)) {
+            StringValue name = {};
+            batch_file_name(name, drive);
+            say("<RED>  the batch file ");
+            say_text(name);
+            say("<RED> holds a percent sign or a tilde that the runner would expand again,");
+            end_line();
+            say("<RED>  ends in a colon it would drop, or names a device (PRN, COM1), so DISK's");
+            end_line();
+            say("<RED>  list would not go into it: the cleaner would stop with");
+            end_line();
+            say("<RED>  YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
+            end_line();
+            return 0;
+        }
         for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
             if (!build_disk_command(n, m)) {
                 say("<RED>  a DISK command line of drive ");

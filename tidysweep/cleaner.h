@@ -61,6 +61,9 @@ int16_t build_disk_command(int16_t n, int16_t m);
 int16_t disk_would_start();
 // destination := the output batch file of a drive: d:\output_path.
 void batch_file_name(char* destination, const char* drive);
+// 1 when the runner would send DISK's list into the drive's batch file as named: its expansion
+// of the line leaves the name as it is, and the name neither ends in a colon nor names a device.
+int16_t batch_file_named_plainly(const char* drive);
 // 1 when the erase command of a drive would start its batch file: the output path ends in .BAT
 // without a blank, and no file the runner tries first (the name alone, .COM, .EXE) stands beside.
 int16_t batch_file_runnable(const char* drive);

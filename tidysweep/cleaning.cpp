@@ -16,10 +16,25 @@ void draw_banner_box() {
     draw_box(2, 14, 1, 6, 60, 10, 4);
 }
 
-// line := the first part of a DISK command, up to and with the extension.
+// 1 when the program name of "*IPUT" (up to a blank or "/") ends in an extension. The runner
+// drops a written extension up to the next blank, so "DISK.COM/T/B" would lose the switches.
+int16_t input_has_extension() {
+    const char* name = cleaner.input_path;
+    int16_t dot = 0;
+    for (int16_t k = 0; name[k] && name[k] != ' ' && name[k] != '\t' && name[k] != '/'; ++k) {
+        if (name[k] == '\\' || name[k] == ':')
+            dot = 0;
+        else if (name[k] == '.')
+            dot = 1;
+    }
+    return dot;
+}
+
+// line := the first part of a DISK command, up to and with the extension; a blank before the
+// switches where the program is written with its extension, so that DISK still gets them.
 void disk_program_part(char* line, const char* extension) {
     assign_string(line, cleaner.input_path);
-    append_string("/T/B *", line);
+    append_string(input_has_extension() ? " /T/B *" : "/T/B *", line);
     append_string(extension, line);
 }
 
@@ -147,6 +162,45 @@ int16_t disk_would_start() {
     return command_found(line);
 }
 
+namespace {
+
+// The names DOS keeps for its devices: in any directory and with any extension they name the
+// device, not a file.
+constexpr const char* device_names[] = {"CON",  "NUL",  "CLOCK$", "PRN",  "AUX",  "LPT1",
+                                        "LPT2", "LPT3", "COM1",   "COM2", "COM3", "COM4"};
+
+// 1 when the last part of a path, up to its dot, is the name of a device.
+int16_t names_device(const char* path) {
+    int16_t start = 0;
+    for (int16_t k = 0; path[k]; ++k)
+        if (path[k] == '\\' || path[k] == '/' || path[k] == ':')
+            start = static_cast<int16_t>(k + 1);
+    StringValue base = {};
+    int16_t n = 0;
+    while (path[start + n] && path[start + n] != '.' && path[start + n] != ' ' && n < 8) {
+        base[n] = path[start + n];
+        ++n;
+    }
+    for (const char* device : device_names)
+        if (compare_nocase(base, device) == 0) return 1;
+    return 0;
+}
+
+} // namespace
+
+int16_t batch_file_named_plainly(const char* drive) {
+    StringValue name = {};
+    StringValue expanded = {};
+    batch_file_name(name, drive);
+    expand_text(1, expanded, name);
+    int16_t k = 0;
+    for (; name[k] || expanded[k]; ++k)
+        if (name[k] != expanded[k]) return 0;
+    // The runner drops one colon at the end of a redirection's target, as of a device (NUL:);
+    // a device's name sends the list to the device.
+    return k > 0 && name[k - 1] != ':' && !names_device(name);
+}
+
 void erase_command(char* line, const char* drive) {
     batch_file_name(line, drive);
     append_string(" ERASE >NUL", line);
@@ -194,6 +248,12 @@ int16_t cleaning_pass() {
         append_string(":", drive);
         select_drive(drive); // a drive that cannot be made current is cleaned as the current one
         int16_t written = 1;
+        // The runner expands DISK's line once more and drops a colon at its end: a "%" or "~"
+        // left in the drive or the output path, or a colon after it, would send DISK's list
+        // into some other file of the drive.
+        if (cleaner.extension_count > 0 &&
+            !batch_file_named_plainly(string_element(cleaner.drive_list, n)))
+            return stop_for_missing_batch_file();
         for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
             if (!build_disk_command(n, m)) return stop_for_missing_batch_file();
             run_command(string_element(cleaner.command_table, n), launch_execute);

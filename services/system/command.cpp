@@ -215,6 +215,16 @@ void set_extension(char* path, const char* ext) {
     add(path, ext);
 }
 
+// 1 when a program file of that path is there. A wildcard names no one program: DOS cannot
+// load a program from a pattern, so a name or a PATH element holding "*" or "?" finds nothing.
+// The line was expanded when it was read: the path is looked for as it will be started, not
+// expanded again.
+int16_t program_there(const char* path) {
+    for (int16_t k = 0; path[k]; ++k)
+        if (path[k] == '*' || path[k] == '?') return 0;
+    return file_exists_as_named(path);
+}
+
 // Tries the path as .COM, .EXE and .BAT in that order; a .BAT goes to the interpreter with the
 // command text. 1 when something ran.
 int16_t search_here(const char* path, const char* command_text, const char* tail) {
@@ -225,7 +235,7 @@ int16_t search_here(const char* path, const char* command_text, const char* tail
         fill_bytes(candidate, 0, work_buffer_size);
         copy_bytes(candidate, path, static_cast<uint16_t>(string_length(path)));
         set_extension(candidate, extensions[e]);
-        if (!file_exists(candidate)) continue;
+        if (!program_there(candidate)) continue;
         found = e < 2 ? start_program(candidate, tail) : interpret(command_text);
         if (e == 2) break; // the interpreter's outcome is the search's
     }
@@ -338,7 +348,7 @@ Outcome dispatch(const ParsedCommand* command) {
     if (command->path_flag && length == 2) return through_interpreter(name);
     if (command->path_flag && name[2] == '\\') {
         // A full path is first started as written, then searched with the extensions.
-        if (probing ? file_exists(name) : start_program(name, tail)) return ran;
+        if (program_there(name) && start_program(name, tail)) return ran;
         return search_here(name, text, tail) ? ran : not_runnable;
     }
     if (command->path_flag) {

@@ -362,6 +362,10 @@ int16_t file_exists(const char* name) {
     return result;
 }
 
+int16_t file_exists_as_named(const char* name) {
+    return found_as_file(name);
+}
+
 int16_t files_equal(const char* first, const char* second) {
     uint16_t a = 0, b = 0;
     if (dos_open_file(first, access_read, &a) != dos_ok) return 0;

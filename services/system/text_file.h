@@ -47,6 +47,8 @@ int16_t close_text_file(TextFile* file);
 void close_all_files();
 // 1 when a directory search finds a file (not a directory) of the expanded name.
 int16_t file_exists(const char* name);
+// 1 when a directory search finds a file (not a directory) of the name as given, not expanded.
+int16_t file_exists_as_named(const char* name);
 // 1 when the two files (names as given, not expanded) hold the same bytes; 0 when they differ or
 // either cannot be read.
 int16_t files_equal(const char* first, const char* second);

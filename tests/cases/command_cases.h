@@ -198,6 +198,30 @@ inline constexpr CommandCase command_cases[] = {
     {"internal_without_interpreter", "copy a b", bin_path, shell_none, nullptr, nullptr, 1,
      on_both},
 
+    // A wildcard names no one program: nothing is found, nothing is started.
+    {"wildcard_name_not_run", "LOC*L a", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"wildcard_name_not_found", "LOC?L", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
+    {"wildcard_full_path_not_run", "C:\\BIN\\PATHPRO? a", nullptr, shell_recorder, nullptr, nullptr,
+     0, on_both},
+    {"wildcard_full_path_not_found", "C:\\BIN\\PATH*", nullptr, shell_recorder, nullptr, nullptr, 1,
+     on_both},
+    {"wildcard_drive_and_name_not_run", "C:LOC*", nullptr, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"wildcard_path_element_not_run", "PATHPROG x", "*:.", shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"wildcard_path_element_not_found", "PATHPROG", "*:.", shell_recorder, nullptr, nullptr, 1,
+     on_both},
+
+    // The line is expanded once: what is left of a "~~" is looked for as it is started.
+    {"tilde_left_by_expansion_not_run", "C:\\~~ROOTPROG a", nullptr, shell_recorder, nullptr,
+     nullptr, 0, on_both},
+    {"tilde_left_by_expansion_not_found", "C:\\~~ROOTPROG", nullptr, shell_recorder, nullptr,
+     nullptr, 1, on_both},
+    {"path_element_not_expanded_not_run", "PATHPROG x", "C:\\BIN~", shell_recorder, nullptr,
+     nullptr, 0, on_both},
+    {"path_element_not_expanded_not_found", "PATHPROG", "C:\\BIN~", shell_recorder, nullptr,
+     nullptr, 1, on_both},
+
     // The platform's own interpreter.
     {"copy_copies", "copy SRC.TXT COPIED.TXT", bin_path, shell_platform, "COPIED.TXT", nullptr, 0,
      on_both},

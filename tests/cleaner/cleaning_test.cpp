@@ -219,6 +219,79 @@ INSTANTIATE_TEST_SUITE_P(Cleaner, OldBatchFile, ::testing::ValuesIn(old_batch_ca
                              return std::string(info.param.name);
                          });
 
+// A drive or an output path still holding a "%" or "~" after its reading, or an output path
+// ending in a colon or naming a device, would have the runner (which expands DISK's line once more
+// and drops a colon at the end of a target) send the list into some other file of the drive (C or D
+// in its root, CLEANUP): the cleaner stops before DISK runs, in a test run too, and no file
+// changes.
+struct ExpandedAgainCase {
+    const char* name;
+    const char* control;
+};
+
+const ExpandedAgainCase expanded_again_cases[] = {
+    // A "%" at the end of a value is left by its reading; the runner's expansion of the line
+    // then takes ":\" and what follows with it.
+    {"DriveWithPercentAndEmptyOutput", "*IPUT U:\\DISK\r\n*OPUT\r\n*DISK C%\r\n*PARM .BAK\r\n"},
+    {"DriveWithPercentInATestRun",
+     "*IPUT U:\\DISK\r\n*OPUT\r\n*DISK D%\r\n*PARM .BAK\r\n*TEST\r\n"},
+    {"DriveWithPercentAndABatchFile",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*DISK C%\r\n*PARM .BAK\r\n*TEST\r\n"},
+    {"DriveWithPercentBeforeALoneReturn",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP.BAT\r\n*PARM .BAK\r\n*DISK C%\r*TEST\r\n"},
+    // The runner drops a colon at the end of the target, so the list would go into CLEANUP.
+    // A device's name, in any directory and with any extension, is the device.
+    {"OutputNamingADevice", "*IPUT U:\\DISK\r\n*OPUT NUL\r\n*DISK C\r\n*PARM .BAK\r\n*TEST\r\n"},
+    {"OutputNamingADeviceWithBatExtension",
+     "*IPUT U:\\DISK\r\n*OPUT nul.BAT\r\n*DISK C\r\n*PARM .BAK\r\n*TEST\r\n"},
+    {"OutputEndingInAColon",
+     "*IPUT U:\\DISK\r\n*OPUT CLEANUP:\r\n*DISK C\r\n*PARM .BAK\r\n*TEST\r\n"},
+};
+
+void PrintTo(const ExpandedAgainCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExpandedAgain : public Cleaning, public ::testing::WithParamInterface<ExpandedAgainCase> {};
+
+TEST_P(ExpandedAgain, StopsBeforeDiskRuns) {
+    fs::create_directories(drive('D'));
+    write_file(drive('C') / "C.CTL", GetParam().control);
+    write_file(drive('C') / "OLD.BAK", "old");
+    write_file(drive('C') / "C", "a file named as the drive");
+    write_file(drive('D') / "D", "a file named as the drive");
+    TreeSnapshot before = snapshot(dir_);
+    ProgramRun run = run_cleaner({"C.CTL"});
+    EXPECT_EQ(run.exit_code, 0);
+    TreeSnapshot after = snapshot(dir_);
+    after.erase("screen.txt");
+    before.erase("screen.txt");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(screen_.row(10), "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleaner, ExpandedAgain, ::testing::ValuesIn(expanded_again_cases),
+                         [](const ::testing::TestParamInfo<ExpandedAgainCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// "*IPUT" written with the program's extension: the runner drops it up to the next blank, so
+// the cleaner puts a blank before the switches and DISK still gets "/T/B" and its pattern.
+TEST_F(Cleaning, InputWithItsExtensionKeepsDisksSwitches) {
+    for (const char* input : {"U:\\DISK.COM", "U:\\DISK.EXE", "U:\\.\\DISK.X"}) {
+        SCOPED_TRACE(input);
+        write_file(drive('C') / "OLD.BAK", "old");
+        write_file(drive('C') / "C.CTL", std::string("*IPUT ") + input +
+                                             "\r\n*OPUT CLEANUP.BAT\r\n*DISK C\r\n*PARM .BAK\r\n");
+        ProgramRun run = run_cleaner({"C.CTL"});
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_FALSE(fs::exists(drive('C') / "OLD.BAK"));
+        EXPECT_EQ(
+            read_file(drive('C') / "CLEANUP.BAT"),
+            "@ECHO OFF\r\nREM DISK /T /B *.BAK ON C:\r\nIF \"%1\"==\"ERASE\" DEL C:\\OLD.BAK\r\n");
+    }
+}
+
 // Patterns DISK does not take (wildcards, no dot, no extension) list nothing: the batch file says
 // so and its erase run erases nothing.
 TEST_F(Cleaning, PatternsDiskRefusesEraseNothing) {

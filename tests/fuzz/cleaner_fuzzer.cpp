@@ -62,11 +62,16 @@ std::string without_trailing_slash(std::string path) {
     return path;
 }
 
-// A DOS path inside a drive as the host writes it: backslashes become slashes.
+// A DOS path inside a drive as the host writes it: backslashes become slashes, and a run of
+// them one ("C:\\/X" is C:\X).
 std::string host_form(std::string path) {
-    for (char& c : path)
+    std::string form;
+    for (char c : path) {
         if (c == '\\') c = '/';
-    return path;
+        if (c == '/' && !form.empty() && form.back() == '/') continue;
+        form += c;
+    }
+    return form;
 }
 
 bool same_nocase(const std::string& a, const std::string& b) {
@@ -111,24 +116,6 @@ bool known_faults_checked() {
     return std::getenv("FUZZ_KNOWN_FAULTS") != nullptr;
 }
 
-bool output_names_batch_file() {
-    std::string name = cleaner.output_path;
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ".BAT") == 0 &&
-           name.find_first_of(" \t") == std::string::npos;
-}
-
-// An erase run's text: "/C", a drive of the list, ":\", the output path without ".BAT", ERASE.
-bool names_output_batch(const std::string& tail) {
-    std::string output = cleaner.output_path;
-    if (output.size() > 4) output.resize(output.size() - 4);
-    for (int16_t n = 1; n <= cleaner.drive_count; ++n) {
-        std::string text =
-            std::string("/C ") + string_element(cleaner.drive_list, n) + ":\\" + output + " ERASE";
-        if (same_nocase(tail, text)) return true;
-    }
-    return false;
-}
-
 // No value of the control file holds a "%" after its reading.
 bool values_plain() {
     std::string all = std::string(cleaner.input_path) + cleaner.output_path;
@@ -137,13 +124,6 @@ bool values_plain() {
     for (int16_t n = 1; n <= cleaner.drive_count; ++n)
         all += string_element(cleaner.drive_list, n);
     return all.find('%') == std::string::npos;
-}
-
-// Every "*DISK" value is a drive letter alone.
-bool drive_values_plain() {
-    for (int16_t n = 1; n <= cleaner.drive_count; ++n)
-        if (string_length(string_element(cleaner.drive_list, n)) != 1) return false;
-    return true;
 }
 
 void check_runs(uint8_t start_drive) {
@@ -156,10 +136,6 @@ void check_runs(uint8_t start_drive) {
         bool erase_run = run.program == interpreter && tail.size() > 6 &&
                          tail.compare(tail.size() - 6, 6, " ERASE") == 0 &&
                          tail.find("/T/B *") == std::string::npos;
-        // Known and kept in findings/cleaner: an "*IPUT" value with an extension loses "/T/B"
-        // to the runner's rule that drops a written extension up to the next blank, so a DISK
-        // line whose extension value ends in "ERASE" looks like an erase run, in a test run too.
-        if (erase_run && !known_faults_checked() && !names_output_batch(tail)) erase_run = false;
         if (!erase_run) {
             // A batch file that cannot be made (a drive value with more than its letter), or a
             // line whose redirection a "%" in a value swallowed: the command still runs, its
@@ -177,17 +153,12 @@ void check_runs(uint8_t start_drive) {
                 promise(tail.find('>') == std::string::npos, // "<" and "|" are text
                         "DISK's tail holds no redirection");
             }
-            // Known and kept in findings/cleaner: an output path that names no batch file
-            // (empty, say), or a drive value with more than its letter ("D%"), still has DISK
-            // run into what the line then names.
-            if ((!output_names_batch_file() || !drive_values_plain()) && !known_faults_checked())
-                continue;
             // d:\ and the output path, which may name a directory of the drive; a new file's
             // name ends at a blank, as DOS creates it.
             std::string output_name = cleaner.output_path;
             output_name = output_name.substr(0, output_name.find(' '));
             std::string expected =
-                without_trailing_slash(run.drive_root) + "/" + host_form(output_name);
+                host_form(without_trailing_slash(run.drive_root) + "/" + output_name);
             promise(same_nocase(run.output, expected),
                     "DISK writes into the output batch file on the drive being cleaned");
             continue;

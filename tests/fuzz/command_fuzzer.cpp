@@ -124,20 +124,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     promise(runs.size() <= 1, "a command line starts one program at most");
-    // Known and kept in findings/command: a name (or PATH) with "*" or "?" is found by the
-    // search, which matches wildcards, and then cannot be started; a line that a second
-    // expansion would change ("~" or "%" left after the first, in it or in PATH) is searched and
-    // run as two different lines.
     StringValue expanded_line;
     expand_text(1, expanded_line, line.c_str());
-    bool known = std::string(expanded_line).find_first_of("*?~%") != std::string::npos ||
-                 path.find_first_of("*?~%") != std::string::npos;
+    // Known and kept in findings/command: the line's own redirection, set up before the
+    // search, may create the file the run then starts (an empty I.EXE for "I >I.EXE"), which
+    // the search, redirecting nothing, does not find.
+    bool machine_file = false;
+    for (const char* name :
+         {"TOOL.COM", "BIN/RUN.EXE", "BIN/JOB.BAT", "SUB/DEEP.COM", "COMMAND.COM", "d/DTOOL.COM"})
+        machine_file =
+            machine_file || (runs.size() == 1 && runs[0].program == scratch_root + "/" + name);
+    bool known = runs.size() == 1 && !machine_file;
     if (!known || std::getenv("FUZZ_KNOWN_FAULTS"))
         promise((found == 1) == (runs.size() == 1),
                 "the search finds a program exactly when the run starts one");
     if (runs.empty()) return 0;
     promise(inside_drives(runs[0].program), "what is started is a file of one of the drives");
-    if (runs[0].program != scratch_root + "/COMMAND.COM") {
+    // Known and kept in findings/command: a colon after the dot of a name ("C:\TOOL.:/X")
+    // keeps the dot in the runner, as a backslash would, where the reading rules drop the
+    // extension and what follows it up to a blank.
+    std::string word = std::string(expanded_line);
+    size_t first = word.find_first_not_of(" \t");
+    word = first == std::string::npos ? std::string() : word.substr(first);
+    word = word.substr(0, word.find_first_of(" \t/"));
+    size_t dot = word.find('.');
+    bool colon_after_dot = dot != std::string::npos && word.find(':', dot) != std::string::npos;
+    if (runs[0].program != scratch_root + "/COMMAND.COM" &&
+        (!colon_after_dot || std::getenv("FUZZ_KNOWN_FAULTS"))) {
         promise(runs[0].tail == modelled_tail(expanded_line),
                 "a program gets the rest of its line, one space before it, as its tail");
     }

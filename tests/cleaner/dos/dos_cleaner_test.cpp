@@ -77,6 +77,14 @@ TEST(DosCleaner, TestRunWritesBatchFilesErasesNothingAndShowsItsBanner) {
     EXPECT_TRUE(fs::exists(c_drive / "A.OLD" / "IN.TXT"));
 }
 
+// DISK named with its extension (C:\UTIL\DISK.COM) still gets "/T/B" and its pattern.
+TEST(DosCleaner, InputWithItsExtensionKeepsDisksSwitches) {
+    EXPECT_EQ(level("EXT.LVL"), "0");
+    std::string batch = read_file(c_drive / "EXTRUN.BAT");
+    EXPECT_NE(batch.find("REM DISK /T /B *.OLD ON C:\r\n"), std::string::npos) << batch;
+    EXPECT_NE(batch.find("IF \"%1\"==\"ERASE\" DEL C:\\A.OLD\r\n"), std::string::npos) << batch;
+}
+
 TEST(DosCleaner, ExampleErasesBothDrivesAndLeavesTheBatchFiles) {
     EXPECT_EQ(level("EX.LVL"), "0");
     EXPECT_FALSE(fs::exists(c_drive / "OLD.BAK"));

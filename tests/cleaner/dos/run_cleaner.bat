@@ -9,6 +9,8 @@ CALL OLDCASE.BAT 2
 CALL OLDCASE.BAT 3
 CALL OLDCASE.BAT 4
 CALL OLDCASE.BAT 5
+TIDYSWP EXT.CTL
+CALL LEVEL.BAT EXT.LVL
 REM After each run: its error level, its screen, and a file written on the drive then current.
 TIDYSWP TEST.CTL
 CALL LEVEL.BAT TEST.LVL

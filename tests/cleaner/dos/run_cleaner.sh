@@ -52,6 +52,8 @@ ctl '*IPUT C:\UTIL\DISK' '*OPUT TESTRUN.BAT' '*DISK C' '*DISK D' '*PARM .OLD' '*
 ctl '*IPUT C:\UTIL\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*DISK D' '*PARM .BAK' '*PARM .TMP' \
   '*END' > "$c/EX.CTL"
 ctl '*IPUT C:\UTIL\DISK' '*OPUT SWEEP.BAT' '*DISK D' '*PARM .BAT' '*PARM .DOC' > "$c/BAT.CTL"
+# DISK named with its extension: it still gets its switches.
+ctl '*IPUT C:\UTIL\DISK.COM' '*OPUT EXTRUN.BAT' '*DISK C' '*PARM .OLD' '*TEST' > "$c/EXT.CTL"
 
 # Old batch files that a run must not start: each would erase its victim file.
 long_input='C:'
