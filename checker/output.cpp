@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "services/screen/screen.h"
 #include "services/system/bytes.h"
+#include "services/system/dates.h"
 #include "services/system/runtime.h"
 #include "services/system/text_file.h"
 
@@ -107,19 +108,11 @@ void say_text(const char* text) {
 }
 
 void say_number(uint32_t n, int16_t width) {
-    char digits[12];
-    int16_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0 && count < 11);
-    char text[24];
-    int16_t k = 0;
-    for (int16_t pad = static_cast<int16_t>(width - count); pad > 0 && k < 12; --pad)
-        text[k++] = ' ';
-    while (count > 0)
-        text[k++] = digits[--count];
-    say_raw(text, static_cast<uint16_t>(k));
+    char digits[11];
+    unsigned_to_text(digits, n);
+    for (int16_t pad = static_cast<int16_t>(width - string_length(digits)); pad > 0; --pad)
+        say_raw(" ", 1);
+    say_text(digits);
 }
 
 void end_line() {

@@ -169,19 +169,6 @@ void raw_date_text(uint32_t* start, uint32_t* end) {
     *end = scheduler.raw_offset + (last > i ? last : i);
 }
 
-// The decimal digits of a line number.
-void number_text(char* destination, uint32_t n) {
-    char digits[11];
-    int16_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    for (int16_t k = 0; k < count; ++k)
-        destination[k] = digits[count - 1 - k];
-    destination[count] = 0;
-}
-
 // The two texts are the same, byte for byte.
 bool same_bytes(const char* a, const char* b) {
     int16_t i = 0;
@@ -477,7 +464,7 @@ void add_line_message(uint8_t severity, const char* before, uint32_t number, con
     char* text = take_work_buffer();
     assign_string(text, before);
     char digits[11];
-    number_text(digits, number);
+    unsigned_to_text(digits, number);
     append_string(digits, text);
     append_string(after, text);
     show_message(severity, text);

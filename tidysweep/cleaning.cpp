@@ -6,6 +6,7 @@
 #include "services/screen/screen.h"
 #include "services/system/bytes.h"
 #include "services/system/command.h"
+#include "services/system/dates.h"
 
 namespace {
 
@@ -99,20 +100,10 @@ void erase_and_log(const char* line, const char* drive) {
     run_command(line, launch_execute);
     uint32_t after = files_of_extensions();
     uint32_t erased = before > after ? before - after : 0; // more: others made files meanwhile
-    char text[32] = {};
-    char digits[12];
-    int16_t n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + erased % 10);
-        erased /= 10;
-    } while (erased);
-    int16_t used = 0;
-    text[used++] = drive[0];
-    text[used++] = ':';
-    text[used++] = ' ';
-    while (n)
-        text[used++] = digits[--n];
-    copy_bytes(text + used, before - after == 1 ? " FILE ERASED" : " FILES ERASED", 13);
+    char text[32] = {drive[0], ':', ' '};
+    unsigned_to_text(text + 3, erased);
+    const char* words = erased == 1 ? " FILE ERASED" : " FILES ERASED";
+    copy_bytes(text + string_length(text), words, static_cast<uint16_t>(string_length(words) + 1));
     log_line(text);
 }
 

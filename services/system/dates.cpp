@@ -99,17 +99,21 @@ int32_t text_to_number(const char* text) {
 }
 
 void number_to_text(char* destination, int16_t value) {
-    char digits[6];
-    int16_t count = 0;
     // The magnitude in 16 unsigned bits, so that -32768 has one too.
     uint16_t magnitude = value < 0 ? static_cast<uint16_t>(0u - static_cast<uint16_t>(value))
                                    : static_cast<uint16_t>(value);
+    if (value < 0) *destination++ = '-';
+    unsigned_to_text(destination, magnitude);
+}
+
+void unsigned_to_text(char* destination, uint32_t value) {
+    char digits[10];
+    int16_t count = 0;
     do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10u);
-        magnitude = static_cast<uint16_t>(magnitude / 10u);
-    } while (magnitude != 0);
+        digits[count++] = static_cast<char>('0' + value % 10u);
+        value /= 10u;
+    } while (value != 0);
     int16_t at = 0;
-    if (value < 0) destination[at++] = '-';
     while (count > 0)
         destination[at++] = digits[--count];
     destination[at] = 0;

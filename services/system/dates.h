@@ -19,6 +19,8 @@ int16_t date_day(DateValue date);
 int32_t text_to_number(const char* text);
 // destination := decimal text of a signed 16-bit value.
 void number_to_text(char* destination, int16_t value);
+// destination (11 bytes) := decimal text of an unsigned 32-bit value, without leading zeros.
+void unsigned_to_text(char* destination, uint32_t value);
 // Today's date from the platform.
 DateValue date_today();
 // The date of an expanded month-day-year text, unchecked.
