@@ -310,26 +310,31 @@ uint16_t host_open_place(const char* dos_name, int* directory, char* entry, uint
     return dos_ok;
 }
 
-int place_private(const char* name) {
+namespace {
+
+// Whether the entry a name leads to lies in directories no other user can change and, with
+// made_here, is a file of ours alone that this program created or emptied and that is still it.
+bool private_place_of(const char* name, bool made_here) {
     HostWay way;
-    if (find_way(name, &way) != dos_ok || way.device || way.entry.empty()) return 0;
+    if (find_way(name, &way) != dos_ok || way.device || way.entry.empty()) return false;
     int directory = open_way_directory(way);
-    if (directory < 0) return 0;
-    bool kept = directories_private(directory);
+    if (directory < 0) return false;
+    struct stat st;
+    bool own =
+        !made_here || (fstatat(directory, way.entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                       !(st.st_mode & (S_IWGRP | S_IWOTH)) && st.st_nlink == 1 && created_here(st));
+    bool kept = own && directories_private(directory);
     close(directory);
     return kept;
 }
 
+} // namespace
+
+int place_private(const char* name) {
+    return private_place_of(name, false);
+}
+
 int created_file_private(const char* name) {
-    HostWay way;
-    if (find_way(name, &way) != dos_ok || way.device || way.entry.empty()) return 0;
-    int directory = open_way_directory(way);
-    if (directory < 0) return 0;
-    struct stat st;
-    bool own = fstatat(directory, way.entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-               S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-               !(st.st_mode & (S_IWGRP | S_IWOTH)) && st.st_nlink == 1 && created_here(st);
-    bool kept = own && directories_private(directory);
-    close(directory);
-    return kept;
+    return private_place_of(name, true);
 }

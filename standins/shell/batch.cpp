@@ -65,23 +65,6 @@ void run_batch_line(const std::string& raw) {
     run_line(text);
 }
 
-// The words of a batch file's parameters as DOS splits them: at blanks, tabs, commas, semicolons
-// and equals signs. A quote is a character like any other ("six seven" gives "six and seven").
-std::vector<std::string> parameter_words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-            continue;
-        }
-        word += c;
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
 // The batch file running ends: the echo state is the one from before it started, as DOS keeps
 // it in the record of each batch file.
 void end_batch() {
@@ -229,7 +212,7 @@ void start_batch(const std::string& dos_name, const std::string& written_name,
     BatchFile batch;
     batch.name = full_name(dos_name);
     batch.words.push_back(written_name);
-    for (const std::string& word : parameter_words(arguments))
+    for (const std::string& word : split_words(arguments, false))
         batch.words.push_back(word);
     batch.echo_before = shell.echo_on;
     if (call || shell.batches.empty()) {

@@ -57,12 +57,12 @@ std::string trim(const std::string& text) {
     return text.substr(start, end - start + 1);
 }
 
-std::vector<std::string> split_words(const std::string& text) {
+std::vector<std::string> split_words(const std::string& text, bool quotes_join) {
     std::vector<std::string> words;
     std::string word;
     bool quoted = false;
     for (char c : text) {
-        if (c == '"') quoted = !quoted;
+        if (c == '"' && quotes_join) quoted = !quoted;
         if (!quoted && is_separator(c)) {
             if (!word.empty()) words.push_back(word);
             word.clear();

@@ -94,8 +94,9 @@ bool same_nocase(const std::string& a, const std::string& b);
 // The text without leading and trailing blanks and tabs.
 std::string trim(const std::string& text);
 // Splits at blanks, tabs, commas, semicolons and equals signs; a quoted part stays one word with
-// its quotes.
-std::vector<std::string> split_words(const std::string& text);
+// its quotes unless quotes_join is false (a batch file's parameters: a quote is a character like
+// any other, so "six seven" gives "six and seven").
+std::vector<std::string> split_words(const std::string& text, bool quotes_join = true);
 // A word without the quotes around it.
 std::string unquote(const std::string& word);
 
