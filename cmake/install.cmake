@@ -39,6 +39,10 @@ foreach(entry ${bootbatch_programs})
     install(FILES ${DOS_OUTPUT_DIR}/${dos_name}.COM DESTINATION ${BOOTBATCH_DATADIR}/dos)
   endif()
 endforeach()
+# BOOTCHK.COM starts BOOTCHKC.COM from its own directory for a control file: they go together.
+if(TARGET dos_bootchkc)
+  install(FILES ${DOS_OUTPUT_DIR}/BOOTCHKC.COM DESTINATION ${BOOTBATCH_DATADIR}/dos)
+endif()
 
 # A stripped installation (the package's) also leaves out the compiler's notes, as Debian's
 # strip does: the .comment and .note sections say nothing a user of the programs needs.

@@ -1,6 +1,7 @@
 # Prints the size of a .COM program and the room its 64 KiB segment leaves for heap and stack.
 # Called with -DELF=<linked program> -DCOM=<.COM file> -DNM=<nm>, and -DHEAP=<bytes> when the most
-# heap the program can take is known (worked out from what it allocates): then it also adds up
+# heap the program can take is known (worked out from what it allocates; without it, the value the
+# build linked into the program as dos_heap_at_most, if any): then it also adds up
 # what the program uses (its prefix, code and data, .bss, that heap and its stack) against the
 # 48 KiB it may take, and warns beyond; the 46 KiB it aims at leaves room for its growth.
 execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
@@ -13,6 +14,10 @@ symbol_value(__bss_start bss_start)
 symbol_value(__heap_start heap_start)
 symbol_value(__heap_end heap_end)
 symbol_value(dos_stack_size stack)
+# The heap at most that the build gave the program, when the caller does not name it.
+if(NOT HEAP AND symbols MATCHES "([0-9a-fA-F]+) [A-Za-z] dos_heap_at_most\n")
+  math(EXPR HEAP "0x${CMAKE_MATCH_1}")
+endif()
 file(SIZE ${COM} image)
 math(EXPR bss "${heap_start} - ${bss_start}")
 math(EXPR heap "${heap_end} - ${heap_start}")

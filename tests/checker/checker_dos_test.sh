@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # BOOTCHK.COM in DOSBox, in one run: the same data and control files as on the host give the same
-# output, byte for byte, and the same exit codes; nothing is written or erased on C: or D:.
+# output, byte for byte, and the same exit codes; nothing is written or erased on C: or D:. For a
+# control file BOOTCHK.COM starts BOOTCHKC.COM from its own directory, wherever the current one is,
+# and says so, with error level 3, where that program is missing.
 set -euo pipefail
 source_dir=$(realpath "$1")   # tests/checker
 dos_dir=$(realpath "$2")      # build/dos
@@ -26,6 +28,10 @@ crlf 'x' >"$work/d/D.TMP"
 mkdir -p "$work/tree/JOBS"
 crlf '*PASS' 'ECHO every run' >"$work/tree/JOBS/ROTAPLAN.DAT"
 crlf '@ECHO OFF' 'ROTAPLAN' 'CALL ROTAPLAN.BAT' >"$work/tree/JOBS/STARTUP.BAT"
+# The checker in a directory of its own, with its second program (TOOLS) and without it (LONE).
+mkdir -p "$work/tree/TOOLS" "$work/tree/LONE"
+cp "$dos_dir/BOOTCHK.COM" "$dos_dir/BOOTCHKC.COM" "$work/tree/TOOLS/"
+cp "$dos_dir/BOOTCHK.COM" "$work/tree/LONE/"
 
 # name, then the checker's words
 cases=("EXAMPLE ROTAPLAN.DAT 01-10-1995" "SPELL SPELL.DAT 01-10-1995" "CTRLZ CTRLZ.DAT 01-10-1995"
@@ -41,6 +47,11 @@ for c in "${cases[@]}"; do
 done
 # The table of due dates is not in BOOTCHK.COM: it says so after the whole preview.
 echo "BOOTCHK ROTAPLAN.DAT 01-10-1995 /N:3 > TABLE.OUT" >>"$batch"
+# Started along a directory, the checker finds its second program there, not in the current one.
+echo "TOOLS\\BOOTCHK /C CLEAN.CTL > TOOLS.OUT" >>"$batch"
+echo "CALL LEVEL.BAT TOOLS.LVL" >>"$batch"
+echo "LONE\\BOOTCHK /C CLEAN.CTL > LONE.OUT" >>"$batch"
+echo "CALL LEVEL.BAT LONE.LVL" >>"$batch"
 
 # The host, in a directory that holds what DOS's C: holds.
 cp "$work/files/"* "$work/host/c/"
@@ -56,7 +67,7 @@ for c in "${cases[@]}"; do
 done
 
 "$source_dir/../dos/run_dosbox.sh" --drive c "$work/tree" --drive d "$work/d" "$batch" "$work/dos" \
-  "$dos_dir/BOOTCHK.COM" "$dos_dir/DISK.COM" "$work/files/"*
+  "$dos_dir/BOOTCHK.COM" "$dos_dir/BOOTCHKC.COM" "$dos_dir/DISK.COM" "$work/files/"*
 for c in "${cases[@]}"; do
   set -- $c
   name=$1
@@ -75,6 +86,14 @@ if [ -f "$work/dos/TABLE.OUT" ]; then
 else
   fail "TABLE: no output from DOS"
 fi
+[ -f "$work/dos/TOOLS.OUT" ] && cmp -s "$work/dos/TOOLS.OUT" "$work/CLEAN.HOST" &&
+  [ "$(tr -d '\r\n ' <"$work/dos/TOOLS.LVL")" = "$(cat "$work/CLEAN.HOSTLVL")" ] ||
+  fail "TOOLS: the checker started along a directory does not check the control file as in C:"
+printf 'THE CHECK OF A CONTROL FILE IS A PROGRAM OF ITS OWN: C:\\LONE\\BOOTCHKC.COM\r\nIT IS NOT THERE: COPY BOOTCHKC.COM BESIDE BOOTCHK.COM\r\n' >"$work/LONE.EXPECTED"
+[ -f "$work/dos/LONE.OUT" ] && cmp -s "$work/dos/LONE.OUT" "$work/LONE.EXPECTED" ||
+  { diff "$work/dos/LONE.OUT" "$work/LONE.EXPECTED" || true; fail "LONE: no clear word of the missing BOOTCHKC.COM"; }
+[ "$(tr -d '\r\n ' <"$work/dos/LONE.LVL" 2>/dev/null)" = 3 ] ||
+  fail "LONE: error level $(cat "$work/dos/LONE.LVL" 2>/dev/null) for the missing BOOTCHKC.COM, not 3"
 for f in "$work/files/"*; do
   cmp -s "$f" "$work/dos/$(basename "$f")" || fail "$(basename "$f") changed on DOS"
 done
