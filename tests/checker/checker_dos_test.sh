@@ -25,6 +25,10 @@ crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C:' '*PARM .BAK' >"$work/files/C
 crlf '*IPUT C:\DISK' '*OPUT NOSUB\X.BAT' '*DISK D' '*PARM .BAK' >"$work/files/NOSUB.CTL"
 crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK @' '*PARM .BAK' >"$work/files/AT.CTL"
 crlf 'x' >"$work/d/D.TMP"
+# The cleaner's words reach the check of a control file (BOOTCHKC.COM on DOS) as they would reach
+# the cleaner: the drive is word 2, the batch file's name ends in words 8 and 9, and the
+# checker's tenth word is none of them.
+crlf '*IPUT C:\DISK' '*OPUT X%8%9.BAT' '*DISK %2' '*PARM .TMP' '*TEST' '*END' >"$work/files/WORDS.CTL"
 mkdir -p "$work/tree/JOBS"
 crlf '*PASS' 'ECHO every run' >"$work/tree/JOBS/ROTAPLAN.DAT"
 crlf '@ECHO OFF' 'ROTAPLAN' 'CALL ROTAPLAN.BAT' >"$work/tree/JOBS/STARTUP.BAT"
@@ -36,7 +40,7 @@ cp "$dos_dir/BOOTCHK.COM" "$work/tree/LONE/"
 # name, then the checker's words
 cases=("EXAMPLE ROTAPLAN.DAT 01-10-1995" "SPELL SPELL.DAT 01-10-1995" "CTRLZ CTRLZ.DAT 01-10-1995"
        "CLEAN /C CLEAN.CTL" "NOTMOUNT /C NOTMOUNT.CTL" "COLON /C COLON.CTL" "NOSUB /C NOSUB.CTL"
-       "AT /C AT.CTL" "TRAP JOBS\\ROTAPLAN.DAT 01-10-1995")
+       "AT /C AT.CTL" "WORDS /C WORDS.CTL D 3 4 5 6 7 8 9 10" "TRAP JOBS\\ROTAPLAN.DAT 01-10-1995")
 batch=$work/RUN.BAT
 : >"$batch"
 for c in "${cases[@]}"; do
