@@ -147,6 +147,9 @@ const char* dos_program_path();
 // The environment of the first command interpreter (the top of the parent chain): NAME=value
 // entries ended by zero bytes, the block ended by an empty entry.
 const char* dos_top_environment();
+// How many times the top-level environment was replaced since the start, so that what was worked
+// out from it can tell it is out of date (0 for good where nothing replaces it).
+uint16_t dos_environment_changes();
 
 // ---- Memory (int 21h 48h-4Ah) ----------------------------------------------------------------
 
