@@ -256,7 +256,7 @@ void normalise_line() {
             f.length = n;
             f.cut = 0;
         } else {
-            f.length = expand_marked(1, f.text, f.marks, rest, nullptr, &f.cut);
+            f.length = expand_marked_apart(1, f.text, f.marks, rest, nullptr, &f.cut);
         }
         if (static_cast<int32_t>(blanks) + f.length < expand_limit) {
             f.kept = 1;
