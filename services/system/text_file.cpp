@@ -381,8 +381,7 @@ int16_t files_equal(const char* first, const char* second) {
         uint16_t other = 0;
         same = dos_read_file(a, chunk, work_buffer_size, &got) == dos_ok &&
                dos_read_file(b, other_chunk, work_buffer_size, &other) == dos_ok && got == other;
-        for (uint16_t i = 0; same && i < got; ++i)
-            same = chunk[i] == other_chunk[i];
+        same = same && bytes_equal(chunk, other_chunk, got);
     }
     give_work_buffer(other_chunk);
     give_work_buffer(chunk);
