@@ -147,6 +147,9 @@ const char* dos_program_path();
 // The environment of the first command interpreter (the top of the parent chain): NAME=value
 // entries ended by zero bytes, the block ended by an empty entry.
 const char* dos_top_environment();
+// How many times the top-level environment was replaced since the start, so that what was worked
+// out from it can tell it is out of date (0 for good where nothing replaces it).
+uint16_t dos_environment_changes();
 
 // ---- Memory (int 21h 48h-4Ah) ----------------------------------------------------------------
 
@@ -221,6 +224,10 @@ void video_store(int monochrome, uint16_t offset, uint8_t character, uint8_t att
                  int wait_retrace);
 // Reads the cell at a byte offset of the text buffer: attribute high, character low.
 uint16_t video_load(int monochrome, uint16_t offset);
+// A count that moves whenever the text buffer may have changed since it was last read: the same
+// count twice means the screen shows what it did. Where the platform cannot tell (the BIOS and
+// other programs write the buffer unseen), every reading gives a new count.
+uint32_t video_changes();
 
 // ---- Keyboard through the DOS console (int 21h 0Bh, 07h, 08h) -------------------------------
 

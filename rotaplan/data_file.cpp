@@ -193,6 +193,21 @@ FirstRound first_round;
 // is kept as it is (a short name's "~1" stays). Its length, or -1 when a round was cut.
 int16_t batch_text(char* destination) {
     Scheduler& s = scheduler;
+    if (first_round.kept) {
+        // Without a sequence of its own beyond what a variable brought in, the first round's
+        // text is its own second round.
+        const FirstRound& f = first_round;
+        int16_t b = 0;
+        while (b < f.length && is_blank(f.text[b]))
+            ++b;
+        int16_t k = b;
+        while (k < f.length && (f.marks[k] || (f.text[k] != '%' && f.text[k] != '~')))
+            ++k;
+        if (k == f.length) {
+            copy_bytes(destination, f.text + b, static_cast<uint16_t>(f.length - b + 1));
+            return f.cut ? -1 : static_cast<int16_t>(f.length - b);
+        }
+    }
     char* first = take_work_buffer();
     char* marks = take_work_buffer();
     uint8_t first_cut = 0, second_cut = 0;
@@ -241,7 +256,7 @@ void normalise_line() {
             f.length = n;
             f.cut = 0;
         } else {
-            f.length = expand_marked(1, f.text, f.marks, rest, nullptr, &f.cut);
+            f.length = expand_marked_apart(1, f.text, f.marks, rest, nullptr, &f.cut);
         }
         if (static_cast<int32_t>(blanks) + f.length < expand_limit) {
             f.kept = 1;
@@ -345,6 +360,15 @@ int16_t read_data_line() {
 
 int16_t recognise_keyword() {
     Scheduler& s = scheduler;
+    // Every keyword starts with "*" or "M": a plain line that does not is a job line.
+    const char* line = s.current_line;
+    if (line[0] != '*' && (line[0] | 0x20) != 'm' && plain_text(line)) {
+        int16_t end = 0;
+        while (line[end] != 0 && line[end] != ' ')
+            ++end;
+        s.first_space = static_cast<int16_t>(line[end] == ' ' ? end + 1 : 0);
+        return keyword_none;
+    }
     char* candidate = take_work_buffer();
     // The comparison sees both texts expanded; a keyword is its own expansion, and so is the
     // word of a plain line.

@@ -140,6 +140,10 @@ const char* dos_top_environment() {
     return top_environment;
 }
 
+uint16_t dos_environment_changes() {
+    return 0; // the program's own copy, taken at the start, is never replaced
+}
+
 void dos_terminate(uint8_t exit_code) {
     dos_report_peaks();
     asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | exit_code)) : "memory");

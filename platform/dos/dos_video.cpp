@@ -192,3 +192,9 @@ uint16_t video_load(int monochrome, uint16_t offset) {
                  : "memory");
     return cell;
 }
+
+uint32_t video_changes() {
+    // The BIOS, DOS's console and resident programs write the text buffer unseen.
+    static uint16_t readings;
+    return ++readings;
+}

@@ -18,6 +18,7 @@ namespace {
 uint8_t command_tail[128] = {0, '\r'};
 std::string program_path;
 std::vector<char> environment_block = {0, 0};
+uint16_t environment_changes = 0; // replacements of environment_block
 
 // Memory handed out by dos_allocate: each block carries its size in front of it.
 uint32_t memory_limit = 65536;
@@ -71,6 +72,7 @@ std::string joined_words(const char* text) {
 }
 
 void build_environment(const char* const* entries, bool fill_comspec) {
+    ++environment_changes;
     environment_block.clear();
     bool has_comspec = false;
     for (const char* const* e = entries; e && *e; ++e) {
@@ -165,6 +167,10 @@ const char* dos_top_environment() {
     }
     built = true;
     return environment_block.data();
+}
+
+uint16_t dos_environment_changes() {
+    return environment_changes;
 }
 
 void dos_shrink_program() {}

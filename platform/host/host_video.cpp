@@ -233,6 +233,10 @@ uint16_t video_load(int monochrome, uint16_t offset) {
     return static_cast<uint16_t>(low | high << 8);
 }
 
+uint32_t video_changes() {
+    return changes;
+}
+
 // ---- Seams of the stand-in --------------------------------------------------------------------
 
 void host_set_monochrome(int on) {

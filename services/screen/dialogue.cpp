@@ -8,7 +8,7 @@
 #include "services/system/strings.h"
 
 DialogueScheme dialogue_scheme = {15, 4, 0, 7, 15, 0, 4, 7, 4, 0, 1, 0, 1};
-MessageBox message_box = {nullptr, 0, 0, 0, 0, 0, 7, nullptr, nullptr, 0};
+MessageBox message_box = {nullptr, 0, 0, 0, 0, 0, 7, nullptr, nullptr, 0, 0};
 
 namespace {
 
@@ -326,6 +326,8 @@ bool box_on_screen() {
 bool box_as_drawn() {
     const MessageBox& m = message_box;
     if (!m.drawn_known) return false;
+    // Nothing has written to the screen since the box drew: it shows what the box left.
+    if (video_changes() == m.left_at) return true;
     for (int16_t k = 1; k <= m.text_lines; ++k) {
         const uint16_t* cells = drawn_row(k);
         int16_t row = static_cast<int16_t>(m.bottom_row - k + 1);
@@ -418,6 +420,7 @@ void add_message_line(const char* text) {
 
     // On a slow machine a box drawn cell by cell takes longer than the work it reports.
     if (!(box_on_screen() && box_as_drawn() && move_lines_up())) redraw_all_lines();
+    m.left_at = video_changes();
     log_line(plain);
     give_work_buffer(plain);
 }

@@ -63,6 +63,7 @@ struct MessageBox {
     uint16_t* drawn;     // the text rows' cells as the box last left them, newest row first
     int8_t* shown;       // per text row, how many cells from its left its line fills; -1 unknown
     uint8_t drawn_known; // drawn and shown hold what the box left on the screen
+    uint32_t left_at;    // the video changes counted when the box last finished drawing
 };
 
 extern MessageBox message_box;

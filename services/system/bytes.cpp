@@ -7,6 +7,7 @@
 // called by name so that a program linked with link-time optimisation takes them in.
 extern "C" void* memmove(void* destination, const void* source, size_t count);
 extern "C" size_t strlen(const char* text);
+extern "C" int memcmp(const void* a, const void* b, size_t count);
 
 void fill_bytes(void* destination, uint8_t value, uint16_t count) {
     __builtin_memset(destination, value, count);
@@ -20,4 +21,8 @@ void copy_bytes(void* destination, const void* source, uint16_t count) {
 int16_t string_length(const char* text) {
     // The C library scans a word at a time: the environment lookups of every line scan much.
     return static_cast<int16_t>(strlen(text));
+}
+
+int16_t bytes_equal(const void* a, const void* b, uint16_t count) {
+    return memcmp(a, b, count) == 0 ? 1 : 0;
 }

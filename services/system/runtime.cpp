@@ -18,6 +18,18 @@ struct ScratchPool {
 
 ScratchPool scratch_pool;
 
+// The entries the last lookups found, so that the few variables a data file names on every line
+// are found without a search through the whole block. Dropped when the environment is replaced.
+constexpr uint16_t env_found_room = 4;
+struct EnvFound {
+    const char* block;                   // the block they lie in; nullptr before the first lookup
+    uint16_t changes;                    // the environment's changes counted then
+    uint16_t next;                       // the one a new entry takes the place of
+    const char* entries[env_found_room]; // nullptr for none
+};
+
+EnvFound env_found;
+
 void write_message(const char* text) {
     dos_write_stdout(text, static_cast<uint16_t>(string_length(text)));
 }
@@ -135,17 +147,49 @@ void command_word(char* destination, int16_t n) {
     }
 }
 
+namespace {
+
+// The value of the entry when its name is the first length characters of name (letters folded),
+// otherwise nullptr.
+const char* env_entry_value(const char* entry, const char* name, int16_t length) {
+    int16_t i = 0;
+    while (i < length && entry[i] && ((entry[i] | 0x20) == (name[i] | 0x20)))
+        ++i;
+    return i == length && entry[i] == '=' ? entry + i + 1 : nullptr;
+}
+
+} // namespace
+
 const char* find_env(const char* name) {
     int16_t length = string_length(name);
     if (length > 0 && name[length - 1] == '=') --length;
     if (length == 0) return nullptr;
-    const char* entry = dos_top_environment();
-    while (entry && *entry) {
-        int16_t i = 0;
-        while (i < length && entry[i] && ((entry[i] | 0x20) == (name[i] | 0x20)))
-            ++i;
-        if (i == length && entry[i] == '=') return entry + i + 1;
-        entry += string_length(entry) + 1;
+    const char* block = dos_top_environment();
+    if (!block) return nullptr;
+    EnvFound& f = env_found;
+    if (f.block != block || f.changes != dos_environment_changes()) {
+        fill_bytes(&f, 0, sizeof f);
+        f.block = block;
+        f.changes = dos_environment_changes();
+    }
+    // A name that holds an "=" (or what folds to one) may run on into an entry's value, and an
+    // entry found for it need not be the first of a shorter name: it is searched for every time.
+    bool kept = true;
+    for (int16_t i = 0; i < length; ++i)
+        if ((name[i] | 0x20) == '=') kept = false;
+    // An entry found for a name is the first entry of every name that it matches as well.
+    for (uint16_t k = 0; kept && k < env_found_room; ++k) {
+        const char* value = f.entries[k] ? env_entry_value(f.entries[k], name, length) : nullptr;
+        if (value) return value;
+    }
+    for (const char* entry = block; *entry; entry += string_length(entry) + 1) {
+        const char* value = env_entry_value(entry, name, length);
+        if (!value) continue;
+        if (kept) {
+            f.entries[f.next] = entry;
+            f.next = static_cast<uint16_t>((f.next + 1) % env_found_room);
+        }
+        return value;
     }
     return nullptr;
 }

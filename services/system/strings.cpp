@@ -101,6 +101,15 @@ int16_t expand_marked(int tilde_switch, char* destination, char* destination_mar
     return n;
 }
 
+int16_t expand_marked_apart(int tilde_switch, char* destination, char* destination_marks,
+                            const char* source, const char* source_marks, uint8_t* cut) {
+    char* word = take_work_buffer();
+    int16_t n =
+        expand_core(tilde_switch, destination, destination_marks, word, source, source_marks, cut);
+    give_work_buffer(word);
+    return n;
+}
+
 namespace {
 
 // The expansion of source into out, with word as room for a name; marks (when given) receives a
@@ -126,6 +135,11 @@ int16_t expand_core(int tilde_switch, char* out, char* marks, char* word, const 
     };
     while (source[i] && n < expand_limit) {
         char c = source[i];
+        if (c != '%' && c != '~' && !literal(i)) {
+            put(c, 0); // a byte that starts no sequence is its own expansion
+            ++i;
+            continue;
+        }
         if (literal(i)) {
             put(c, 1);
             ++i;
@@ -164,14 +178,14 @@ int16_t expand_core(int tilde_switch, char* out, char* marks, char* word, const 
                 }
                 i = static_cast<int16_t>(j + 1);
             }
-        } else if (c == '~' && !tilde_switch) {
+        } else if (!tilde_switch) { // "~" kept, with the byte after it
             put('~', 0);
             ++i;
             if (next && n < expand_limit) {
                 put(next, 0);
                 ++i;
             }
-        } else if (c == '~') {
+        } else { // "~" starts a sequence
             if (next == 0) {
                 ++i;
             } else if (is_digit(next)) {
@@ -198,9 +212,6 @@ int16_t expand_core(int tilde_switch, char* out, char* marks, char* word, const 
                 put(next, 0);
                 i += 2;
             }
-        } else {
-            put(c, 0);
-            ++i;
         }
     }
     if (i >= 0 && source[i] != 0 && n == expand_limit) *cut = 1;

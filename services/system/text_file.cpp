@@ -373,17 +373,17 @@ int16_t files_equal(const char* first, const char* second) {
         dos_close_file(a);
         return 0;
     }
-    // Half a work buffer from each at a time; a file that ends first reads fewer bytes there.
-    constexpr uint16_t half = work_buffer_size / 2;
+    // A work buffer from each at a time; a file that ends first reads fewer bytes there.
     char* chunk = take_work_buffer();
+    char* other_chunk = take_work_buffer();
     bool same = true;
     for (uint16_t got = 1; same && got > 0;) {
         uint16_t other = 0;
-        same = dos_read_file(a, chunk, half, &got) == dos_ok &&
-               dos_read_file(b, chunk + half, half, &other) == dos_ok && got == other;
-        for (uint16_t i = 0; same && i < got; ++i)
-            same = chunk[i] == chunk[half + i];
+        same = dos_read_file(a, chunk, work_buffer_size, &got) == dos_ok &&
+               dos_read_file(b, other_chunk, work_buffer_size, &other) == dos_ok && got == other;
+        same = same && bytes_equal(chunk, other_chunk, got);
     }
+    give_work_buffer(other_chunk);
     give_work_buffer(chunk);
     dos_close_file(b);
     dos_close_file(a);

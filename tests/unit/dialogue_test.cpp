@@ -161,6 +161,34 @@ TEST_F(Dialogue, AFreshBoxStartsEmpty) {
     EXPECT_EQ(screen_text(23, 11, 8), "        ") << "the old line is gone with the old store";
 }
 
+// A box whose text rows something else wrote to since its last line, be it a cell the lines
+// fill, a cell beside them or one written with what it already showed, is drawn whole again
+// when the next line comes; the same lines then stand as a box never touched shows them.
+TEST_F(Dialogue, ABoxWrittenOverIsDrawnWholeAtTheNextLine) {
+    struct Case {
+        int16_t row, column;
+        char character;
+    } cases[] = {{24, 11, 'Z'}, {23, 12, 'Z'}, {24, 40, 'Z'}, {22, 50, '#'}, {24, 11, 'B'}};
+    set_dialogue_scheme(15, 4, 0, 7, 15, 0, 4, 7, 4, 0, 0, 0, 0);
+    open_message_box("Untouched", 18, 10, 60, 8);
+    for (const char* line : {"A", "BEE", "C"})
+        add_message_line(line);
+    const std::vector<uint16_t> untouched = whole_screen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + ", " + std::to_string(c.column));
+        open_message_box("Untouched", 18, 10, 60, 8);
+        add_message_line("A");
+        add_message_line("BEE");
+        uint16_t cell = screen_cell(c.row, c.column);
+        put_screen_cell(c.row, c.column,
+                        static_cast<uint16_t>((cell & 0xFF00) | static_cast<uint8_t>(c.character)));
+        add_message_line("C");
+        EXPECT_EQ(whole_screen(), untouched);
+        EXPECT_EQ(screen_text(24, 11, 4), "C   ");
+        EXPECT_EQ(screen_text(23, 11, 4), "BEE ");
+    }
+}
+
 // ---- The scheme --------------------------------------------------------------------------------
 
 TEST(Scheme, EffectAndAlignmentOutsideTheirRangesAreStoredAs0) {

@@ -52,6 +52,64 @@ TEST(FindEnv, NamesComparedRegardlessOfCase) {
     }
 }
 
+// Names that an entry found before also matches, or that run on into a value: each finds what a
+// search from the top finds, in the order given.
+TEST(FindEnv, TheFirstEntryOfANameWhateverWasFoundBefore) {
+    const char* entries[] = {"dup=first", "DUP=second", "Q=1",  "Q=1=2",
+                             "A@B=at",    "NOVALUE",    nullptr};
+    const EnvCase cases[] = {
+        {"DUP", "first"}, {"dup", "first"},     // the first of two entries of one name
+        {"Q=1", "2"},                           // a name with an "=" runs on into a value,
+        {"Q", "1"},       {"q", "1"},           // found in an entry that is not the first of Q
+        {"a`b", "at"},                          // compared with bit 5 set, as DOS programs do
+        {"A@B=", "at"},   {"NOVALUE", nullptr}, // an entry without "=" names nothing
+    };
+    host_set_environment(entries);
+    for (int round = 0; round < 2; ++round) {
+        for (const EnvCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const char* value = find_env(c.name);
+            if (c.value == nullptr) {
+                EXPECT_EQ(value, nullptr);
+            } else {
+                ASSERT_NE(value, nullptr);
+                EXPECT_STREQ(value, c.value);
+            }
+        }
+    }
+    host_set_environment(env_environment);
+}
+
+// The lookups of a replaced environment see the new one, whatever was found before, and in an
+// environment of more names than the lookups keep every name is found, the first of its entries.
+TEST(FindEnv, FollowsAReplacedEnvironmentOfAnySize) {
+    for (int entries : {1, 3, 4, 5, 300}) {
+        for (const char* prefix : {"OLD", "NEW"}) {
+            SCOPED_TRACE(std::string(prefix) + " " + std::to_string(entries));
+            std::vector<std::string> texts;
+            for (int i = 0; i < entries; ++i)
+                texts.push_back(std::string(prefix) + std::to_string(i) + "=" + std::to_string(i));
+            texts.push_back(std::string(prefix) +
+                            "0=again"); // a later entry of a name found before
+            std::vector<const char*> block;
+            for (const std::string& t : texts)
+                block.push_back(t.c_str());
+            block.push_back(nullptr);
+            host_set_environment(block.data());
+            const char* other = std::string(prefix) == "OLD" ? "NEW" : "OLD";
+            for (int i = 0; i < entries; ++i) {
+                std::string name = std::string(prefix) + std::to_string(i);
+                const char* value = find_env(name.c_str());
+                ASSERT_NE(value, nullptr) << name;
+                EXPECT_EQ(std::string(value), std::to_string(i)) << name;
+                EXPECT_EQ(find_env((std::string(other) + std::to_string(i)).c_str()), nullptr);
+            }
+            EXPECT_EQ(find_env((std::string(prefix) + std::to_string(entries)).c_str()), nullptr);
+        }
+    }
+    host_set_environment(env_environment);
+}
+
 TEST(Memory, BlocksAreRoundedTo16AndZeroGivesNone) {
     EXPECT_EQ(allocate_block(0), nullptr);
     const uint16_t sizes[] = {1, 15, 16, 17, 128 * 51};
