@@ -125,6 +125,23 @@ int16_t expand_core(int tilde_switch, char* out, char* marks, char* word, const 
         if (value && value[n - before] != 0) *cut = 1;
     };
     while (source[i] && n < expand_limit) {
+        // A run of characters that start no sequence is itself, literal or not: copied whole
+        // (most of a line is such a run).
+        int16_t run = 0;
+        while (source[i + run] && source[i + run] != '%' && source[i + run] != '~' &&
+               n + run < expand_limit)
+            ++run;
+        if (run > 0) {
+            copy_bytes(out + n, source + i, static_cast<uint16_t>(run));
+            if (marks && source_marks)
+                for (int16_t k = 0; k < run; ++k)
+                    marks[n + k] = source_marks[i + k] ? 1 : 0;
+            else if (marks)
+                fill_bytes(marks + n, 0, static_cast<uint16_t>(run));
+            n = static_cast<int16_t>(n + run);
+            i = static_cast<int16_t>(i + run);
+            continue;
+        }
         char c = source[i];
         if (literal(i)) {
             put(c, 1);
