@@ -208,7 +208,16 @@ int16_t batch_text(char* destination) {
     int16_t b = 0;
     while (b < n && is_blank(first[b]))
         ++b;
-    int16_t length = expand_marked(1, destination, nullptr, first + b, marks + b, &second_cut);
+    // Without a sequence the user wrote (one a variable brought in is kept), the second round is
+    // the text itself.
+    int16_t k = b;
+    while (k < n && (marks[k] || (first[k] != '%' && first[k] != '~')))
+        ++k;
+    int16_t length = static_cast<int16_t>(n - b);
+    if (k < n)
+        length = expand_marked(1, destination, nullptr, first + b, marks + b, &second_cut);
+    else
+        copy_bytes(destination, first + b, static_cast<uint16_t>(length + 1));
     give_work_buffer(marks);
     give_work_buffer(first);
     return first_cut || second_cut ? -1 : length;
