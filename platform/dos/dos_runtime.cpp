@@ -56,12 +56,12 @@ __attribute__((noinline)) size_t strlen(const char* text) {
 }
 
 int memcmp(const void* a, const void* b, size_t count) {
+    if (count == 0) return 0;
     const uint8_t* x = static_cast<const uint8_t*>(a);
     const uint8_t* y = static_cast<const uint8_t*>(b);
-    for (size_t i = 0; i < count; ++i) {
-        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
-    }
-    return 0;
+    // The step stops past the first byte that differs, or past the last.
+    asm volatile("repe cmpsb" : "+S"(x), "+D"(y), "+c"(count) : : "memory", "cc");
+    return x[-1] - y[-1];
 }
 
 } // extern "C"

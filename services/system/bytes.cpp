@@ -7,6 +7,7 @@
 // called by name so that a program linked with link-time optimisation takes them in.
 extern "C" void* memmove(void* destination, const void* source, size_t count);
 extern "C" size_t strlen(const char* text);
+extern "C" int memcmp(const void* a, const void* b, size_t count);
 
 void fill_bytes(void* destination, uint8_t value, uint16_t count) {
     __builtin_memset(destination, value, count);
@@ -15,6 +16,10 @@ void fill_bytes(void* destination, uint8_t value, uint16_t count) {
 void copy_bytes(void* destination, const void* source, uint16_t count) {
     // Overlapping runs are copied so that no byte is overwritten before it is read.
     memmove(destination, source, count);
+}
+
+int16_t bytes_equal(const void* a, const void* b, uint16_t count) {
+    return memcmp(a, b, count) == 0 ? 1 : 0;
 }
 
 int16_t string_length(const char* text) {

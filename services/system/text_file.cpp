@@ -373,18 +373,19 @@ int16_t files_equal(const char* first, const char* second) {
         dos_close_file(a);
         return 0;
     }
-    // Half a work buffer from each at a time; a file that ends first reads fewer bytes there.
-    constexpr uint16_t half = work_buffer_size / 2;
-    char* chunk = take_work_buffer();
+    // A work buffer from each at a time; a file that ends first reads fewer bytes there.
+    constexpr uint16_t piece = work_buffer_size - 1;
+    char* mine = take_work_buffer();
+    char* theirs = take_work_buffer();
     bool same = true;
     for (uint16_t got = 1; same && got > 0;) {
         uint16_t other = 0;
-        same = dos_read_file(a, chunk, half, &got) == dos_ok &&
-               dos_read_file(b, chunk + half, half, &other) == dos_ok && got == other;
-        for (uint16_t i = 0; same && i < got; ++i)
-            same = chunk[i] == chunk[half + i];
+        same = dos_read_file(a, mine, piece, &got) == dos_ok &&
+               dos_read_file(b, theirs, piece, &other) == dos_ok && got == other &&
+               bytes_equal(mine, theirs, got);
     }
-    give_work_buffer(chunk);
+    give_work_buffer(theirs);
+    give_work_buffer(mine);
     dos_close_file(b);
     dos_close_file(a);
     return same ? 1 : 0;
