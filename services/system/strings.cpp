@@ -89,15 +89,11 @@ int16_t expand_text(int tilde_switch, char* destination, const char* source) {
 
 int16_t expand_marked(int tilde_switch, char* destination, char* destination_marks,
                       const char* source, const char* source_marks, uint8_t* cut) {
-    char* out = take_work_buffer();
-    char* marks = take_work_buffer();
+    // Straight into the destinations, which never overlap the source.
     char* word = take_work_buffer();
-    int16_t n = expand_core(tilde_switch, out, marks, word, source, source_marks, cut);
-    put_text(destination, out, n);
-    if (destination_marks) copy_bytes(destination_marks, marks, static_cast<uint16_t>(n));
+    int16_t n =
+        expand_core(tilde_switch, destination, destination_marks, word, source, source_marks, cut);
     give_work_buffer(word);
-    give_work_buffer(marks);
-    give_work_buffer(out);
     return n;
 }
 
