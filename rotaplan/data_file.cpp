@@ -123,6 +123,17 @@ void put_next_bytes(const char* bytes, uint16_t count) {
     block_update(next_incomplete);
 }
 
+// Writes the text of a string from one place up to another (at most 121 characters in) to
+// ROTAPLAN.TMP with its line end in one write: the line end stands after it for the write only.
+void put_next_line(char* text, uint16_t from, uint16_t end) {
+    char after[2] = {text[end], text[end + 1]};
+    text[end] = '\r';
+    text[end + 1] = '\n';
+    put_next_bytes(text + from, static_cast<uint16_t>(end + 2 - from));
+    text[end] = after[0];
+    text[end + 1] = after[1];
+}
+
 // Copies bytes of the data file from start up to end to ROTAPLAN.TMP.
 void copy_data_bytes(uint32_t start, uint32_t end) {
     char chunk[copy_chunk];
@@ -193,17 +204,20 @@ FirstRound first_round;
 // is kept as it is (a short name's "~1" stays). Its length, or -1 when a round was cut.
 int16_t batch_text(char* destination) {
     Scheduler& s = scheduler;
-    char* first = take_work_buffer();
-    char* marks = take_work_buffer();
-    uint8_t first_cut = 0, second_cut = 0;
-    int16_t n = 0;
-    if (first_round.kept) {
-        n = first_round.length;
-        first_cut = first_round.cut;
-        copy_bytes(first, first_round.text, static_cast<uint16_t>(n + 1));
-        copy_bytes(marks, first_round.marks, static_cast<uint16_t>(n));
-    } else {
-        n = expand_marked(1, first, marks, s.raw_line + leading_blanks(), nullptr, &first_cut);
+    // The first round kept when the line was read is read where it stands.
+    const char* first = first_round.text;
+    const char* marks = first_round.marks;
+    int16_t n = first_round.length;
+    uint8_t first_cut = first_round.cut, second_cut = 0;
+    char* first_room = nullptr;
+    char* marks_room = nullptr;
+    if (!first_round.kept) {
+        first_room = take_work_buffer();
+        marks_room = take_work_buffer();
+        n = expand_marked(1, first_room, marks_room, s.raw_line + leading_blanks(), nullptr,
+                          &first_cut);
+        first = first_room;
+        marks = marks_room;
     }
     int16_t b = 0;
     while (b < n && is_blank(first[b]))
@@ -218,8 +232,8 @@ int16_t batch_text(char* destination) {
         length = expand_marked(1, destination, nullptr, first + b, marks + b, &second_cut);
     else
         copy_bytes(destination, first + b, static_cast<uint16_t>(length + 1));
-    give_work_buffer(marks);
-    give_work_buffer(first);
+    if (marks_room) give_work_buffer(marks_room);
+    if (first_room) give_work_buffer(first_room);
     return first_cut || second_cut ? -1 : length;
 }
 
@@ -354,7 +368,7 @@ int16_t read_data_line() {
 
 int16_t recognise_keyword() {
     Scheduler& s = scheduler;
-    char* candidate = take_work_buffer();
+    StringValue candidate = {};
     // The comparison sees both texts expanded; a keyword is its own expansion, and so is the
     // word of a plain line.
     char* word = candidate;
@@ -377,7 +391,6 @@ int16_t recognise_keyword() {
     if (word != candidate) give_work_buffer(word);
     // A due line is written back with the keyword as it was read, whatever sequences spelt it.
     if (found != keyword_none) assign_string(s.keyword, keyword_table[found].name);
-    give_work_buffer(candidate);
     return found;
 }
 
@@ -385,7 +398,8 @@ void write_next_line() {
     Scheduler& s = scheduler;
     if (!s.preview && (s.next_file.flags & text_file_open) == 0) return;
     if (s.next_form == next_rewritten) {
-        put_next_bytes(s.current_line, static_cast<uint16_t>(string_length(s.current_line)));
+        put_next_line(s.current_line, 0, static_cast<uint16_t>(string_length(s.current_line)));
+        return;
     } else if (s.next_form == next_old) {
         put_next_bytes("*OLD    ", 8);
         uint32_t start = 0, end = 0;
@@ -393,14 +407,8 @@ void write_next_line() {
         copy_data_bytes(start, end);
     } else if (raw_line_whole()) {
         // The line as it was read, with its line end, in one write.
-        uint16_t from = static_cast<uint16_t>(s.keep_offset - s.line_offset);
-        uint16_t count = static_cast<uint16_t>(s.line_length - from);
-        char* bytes = take_work_buffer();
-        copy_bytes(bytes, s.raw_line + from, count);
-        bytes[count++] = '\r';
-        bytes[count++] = '\n';
-        put_next_bytes(bytes, count);
-        give_work_buffer(bytes);
+        put_next_line(s.raw_line, static_cast<uint16_t>(s.keep_offset - s.line_offset),
+                      static_cast<uint16_t>(s.line_length));
         return;
     } else {
         copy_data_bytes(s.keep_offset, s.line_offset + s.line_length);
