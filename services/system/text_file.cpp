@@ -232,6 +232,20 @@ int16_t read_line(char* destination, TextFile* file) {
         held = false;
         uint16_t count = file->ahead_count;
         for (uint16_t i = first; i < count; ++i) {
+            if (!after_return) {
+                // The run of text up to the next line end, taken whole.
+                uint16_t end = i;
+                while (end < count && chunk[end] != carriage_return && chunk[end] != line_feed)
+                    ++end;
+                uint16_t run = static_cast<uint16_t>(end - i);
+                uint16_t room = static_cast<uint16_t>(copy_limit - kept);
+                copy_bytes(text + kept, chunk + i, run < room ? run : room);
+                kept = static_cast<uint16_t>(kept + (run < room ? run : room));
+                consumed += run;
+                length += run;
+                i = end;
+                if (i == count) break;
+            }
             uint8_t byte = chunk[i];
             if (after_return) {
                 if (byte == line_feed) ++consumed;
