@@ -284,15 +284,17 @@ void normalise_line() {
     give_work_buffer(expanded);
 }
 
-// 1 when a text holds no sequence, so that every expansion of it is the text itself.
-bool plain_text(const char* text) {
-    for (int16_t i = 0; text[i] != 0; ++i)
+// 1 when a text holds no sequence up to and with its first space, so that every expansion of it
+// starts with that part as it stands.
+bool plain_first_part(const char* text) {
+    for (int16_t i = 0; text[i] != 0 && text[i] != ' '; ++i)
         if (text[i] == '%' || text[i] == '~') return false;
     return true;
 }
 
-// word := the first word of a plain current line as the general way makes it (the text up to
-// and with its first space, or the whole, trailing blanks off, in capitals); first_space set.
+// word := the first word of a current line whose first part is plain, as the general way makes
+// it (the text up to and with its first space, or the whole, trailing blanks off, in capitals);
+// first_space set.
 void plain_first_word(char* word) {
     Scheduler& s = scheduler;
     const char* line = s.current_line;
@@ -368,11 +370,12 @@ int16_t read_data_line() {
 
 int16_t recognise_keyword() {
     Scheduler& s = scheduler;
-    StringValue candidate = {};
-    // The comparison sees both texts expanded; a keyword is its own expansion, and so is the
-    // word of a plain line.
+    StringValue candidate;
+    candidate[0] = 0;
+    // The comparison sees both texts expanded; a keyword is its own expansion, and so is a first
+    // word without a sequence, whatever follows it.
     char* word = candidate;
-    if (plain_text(s.current_line)) {
+    if (plain_first_part(s.current_line)) {
         plain_first_word(candidate);
     } else {
         s.first_space = string_pos(" ", s.current_line);
