@@ -221,6 +221,9 @@ void video_store(int monochrome, uint16_t offset, uint8_t character, uint8_t att
                  int wait_retrace);
 // Reads the cell at a byte offset of the text buffer: attribute high, character low.
 uint16_t video_load(int monochrome, uint16_t offset);
+// 1 when count cells of the text buffer from a byte offset are the cells given (attribute high,
+// character low), as video_load reads them; 1 for no cells.
+int video_cells_equal(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count);
 
 // ---- Keyboard through the DOS console (int 21h 0Bh, 07h, 08h) -------------------------------
 

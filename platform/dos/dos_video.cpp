@@ -192,3 +192,18 @@ uint16_t video_load(int monochrome, uint16_t offset) {
                  : "memory");
     return cell;
 }
+
+int video_cells_equal(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count) {
+    if (count == 0) return 1;
+    // The step stops at the first cell that differs, or after the last; the flag tells which.
+    bool equal;
+    uint32_t at = offset;
+    asm volatile("pushw %%es\n\t"
+                 "movw %w4, %%es\n\t"
+                 "repe cmpsw\n\t"
+                 "popw %%es"
+                 : "=@ccz"(equal), "+S"(cells), "+D"(at), "+c"(count)
+                 : "r"(text_buffer(monochrome))
+                 : "memory");
+    return equal ? 1 : 0;
+}

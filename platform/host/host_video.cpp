@@ -233,6 +233,12 @@ uint16_t video_load(int monochrome, uint16_t offset) {
     return static_cast<uint16_t>(low | high << 8);
 }
 
+int video_cells_equal(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        if (video_load(monochrome, static_cast<uint16_t>(offset + 2 * i)) != cells[i]) return 0;
+    return 1;
+}
+
 // ---- Seams of the stand-in --------------------------------------------------------------------
 
 void host_set_monochrome(int on) {

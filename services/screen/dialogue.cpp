@@ -326,12 +326,10 @@ bool box_on_screen() {
 bool box_as_drawn() {
     const MessageBox& m = message_box;
     if (!m.drawn_known) return false;
-    for (int16_t k = 1; k <= m.text_lines; ++k) {
-        const uint16_t* cells = drawn_row(k);
-        int16_t row = static_cast<int16_t>(m.bottom_row - k + 1);
-        for (int16_t c = 0; c < m.text_width; ++c)
-            if (screen_cell(row, static_cast<int16_t>(m.text_column + c)) != cells[c]) return false;
-    }
+    for (int16_t k = 1; k <= m.text_lines; ++k)
+        if (!screen_cells_shown(static_cast<int16_t>(m.bottom_row - k + 1), m.text_column,
+                                drawn_row(k), m.text_width))
+            return false;
     return true;
 }
 
