@@ -387,10 +387,11 @@ int16_t files_equal(const char* first, const char* second) {
         dos_close_file(a);
         return 0;
     }
-    // A work buffer from each at a time; a file that ends first reads fewer bytes there.
-    constexpr uint16_t piece = work_buffer_size - 1;
-    char* mine = take_work_buffer();
-    char* theirs = take_work_buffer();
+    // A piece of each at a time, as large as the stack spares at the end of a run (each read
+    // costs more than its bytes); a file that ends first reads fewer bytes there.
+    constexpr uint16_t piece = 256;
+    char mine[piece];
+    char theirs[piece];
     bool same = true;
     for (uint16_t got = 1; same && got > 0;) {
         uint16_t other = 0;
@@ -398,8 +399,6 @@ int16_t files_equal(const char* first, const char* second) {
                dos_read_file(b, theirs, piece, &other) == dos_ok && got == other &&
                bytes_equal(mine, theirs, got);
     }
-    give_work_buffer(theirs);
-    give_work_buffer(mine);
     dos_close_file(b);
     dos_close_file(a);
     return same ? 1 : 0;
