@@ -27,6 +27,12 @@ constexpr uint8_t any_file =
 // close_all_files.
 TextFile** open_files = nullptr;
 uint16_t open_count = 0;
+// Two open records name the same file: only then can a write through one leave bytes read ahead
+// through the other stale. Found at every open and close, asked at every write.
+bool names_shared = false;
+
+bool same_name(const char* a, const char* b);
+void note_shared_names();
 
 // How a mode text asks for a file to be opened.
 enum class OpenKind { read, write, update, append, create_only };
@@ -112,6 +118,7 @@ int16_t open_expanded(const char* name, const char* mode, TextFile* file) {
     file->ahead_start = 0;
     file->ahead_count = 0;
     open_files[open_count++] = file;
+    note_shared_names();
     return 1;
 }
 
@@ -163,8 +170,7 @@ bool read_ahead(TextFile* file, uint32_t position) {
     return file->ahead_count > 0;
 }
 
-// The two expanded names are the same regardless of letter case; cheap, as it is asked at every
-// write.
+// The two expanded names are the same regardless of letter case.
 bool same_name(const char* a, const char* b) {
     for (;; ++a, ++b) {
         char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
@@ -174,12 +180,20 @@ bool same_name(const char* a, const char* b) {
     }
 }
 
+void note_shared_names() {
+    names_shared = false;
+    for (uint16_t i = 0; i < open_count; ++i)
+        for (uint16_t j = static_cast<uint16_t>(i + 1); j < open_count; ++j)
+            if (same_name(open_files[i]->name, open_files[j]->name)) names_shared = true;
+}
+
 // A write changes what a file holds: bytes read ahead of it, through this record or another
 // of the same name, are no longer what the file holds.
 void forget_read_ahead(const TextFile* written) {
     for (uint16_t i = 0; i < open_count; ++i) {
         TextFile* file = open_files[i];
-        if (file->ahead_count != 0 && (file == written || same_name(file->name, written->name)))
+        if (file->ahead_count != 0 &&
+            (file == written || (names_shared && same_name(file->name, written->name))))
             file->ahead_count = 0;
     }
 }
@@ -341,6 +355,7 @@ void forget_file(const TextFile* file) {
         for (uint16_t j = i; j + 1 < open_count; ++j)
             open_files[j] = open_files[j + 1];
         --open_count;
+        note_shared_names();
         return;
     }
 }
