@@ -219,6 +219,10 @@ uint16_t video_read_cell();
 // selects the B000h buffer, otherwise B800h; wait_retrace waits for the horizontal retrace first.
 void video_store(int monochrome, uint16_t offset, uint8_t character, uint8_t attribute,
                  int wait_retrace);
+// Stores count cells (attribute high, character low) from a byte offset on, as video_store
+// stores each.
+void video_store_cells(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count,
+                       int wait_retrace);
 // Reads the cell at a byte offset of the text buffer: attribute high, character low.
 uint16_t video_load(int monochrome, uint16_t offset);
 // 1 when count cells of the text buffer from a byte offset are the cells given (attribute high,

@@ -131,6 +131,15 @@ TEST_F(HostScreen, CellsComparedAsLoadsReadThem) {
     EXPECT_EQ(video_cells_equal(1, 160, shown, 1), 0); // no monochrome buffer on this machine
 }
 
+TEST_F(HostScreen, CellsStoredInOneCallLandAsStoresOfEach) {
+    const uint16_t run[] = {0x1E41, 0x2F42, 0x4E43};
+    video_store_cells(0, (2 * 80 + 78) * 2, run, 3, 0); // the last cell wraps to the next row
+    EXPECT_EQ(video_load(0, (2 * 80 + 78) * 2), 0x1E41);
+    EXPECT_EQ(video_load(0, (2 * 80 + 79) * 2), 0x2F42);
+    EXPECT_EQ(video_load(0, (3 * 80) * 2), 0x4E43);
+    EXPECT_EQ(video_load(0, (3 * 80 + 1) * 2), 0x0720); // nothing past them
+}
+
 TEST_F(HostScreen, MonochromeSettingGivesModeSevenAndItsBuffer) {
     host_set_monochrome(1);
     EXPECT_EQ(video_mode(), video_mode_monochrome);
