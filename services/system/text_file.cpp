@@ -32,6 +32,7 @@ uint16_t open_count = 0;
 bool names_shared = false;
 
 bool same_name(const char* a, const char* b);
+// names_shared := whether two records of the open-file list have the same name.
 void note_shared_names();
 
 // How a mode text asks for a file to be opened.
