@@ -222,12 +222,19 @@ uint16_t video_read_cell();
 // selects the B000h buffer, otherwise B800h; wait_retrace waits for the horizontal retrace first.
 void video_store(int monochrome, uint16_t offset, uint8_t character, uint8_t attribute,
                  int wait_retrace);
+// Stores count cells (attribute high, character low) from a byte offset on, as video_store
+// stores each.
+void video_store_cells(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count,
+                       int wait_retrace);
 // Reads the cell at a byte offset of the text buffer: attribute high, character low.
 uint16_t video_load(int monochrome, uint16_t offset);
 // A count that moves whenever the text buffer may have changed since it was last read: the same
 // count twice means the screen shows what it did. Where the platform cannot tell (the BIOS and
 // other programs write the buffer unseen), every reading gives a new count.
 uint32_t video_changes();
+// 1 when count cells of the text buffer from a byte offset are the cells given (attribute high,
+// character low), as video_load reads them; 1 for no cells.
+int video_cells_equal(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count);
 
 // ---- Keyboard through the DOS console (int 21h 0Bh, 07h, 08h) -------------------------------
 

@@ -123,6 +123,17 @@ void put_next_bytes(const char* bytes, uint16_t count) {
     block_update(next_incomplete);
 }
 
+// Writes the text of a string from one place up to another (at most 121 characters in) to
+// ROTAPLAN.TMP with its line end in one write: the line end stands after it for the write only.
+void put_next_line(char* text, uint16_t from, uint16_t end) {
+    char after[2] = {text[end], text[end + 1]};
+    text[end] = '\r';
+    text[end + 1] = '\n';
+    put_next_bytes(text + from, static_cast<uint16_t>(end + 2 - from));
+    text[end] = after[0];
+    text[end + 1] = after[1];
+}
+
 // Copies bytes of the data file from start up to end to ROTAPLAN.TMP.
 void copy_data_bytes(uint32_t start, uint32_t end) {
     char chunk[copy_chunk];
@@ -193,39 +204,36 @@ FirstRound first_round;
 // is kept as it is (a short name's "~1" stays). Its length, or -1 when a round was cut.
 int16_t batch_text(char* destination) {
     Scheduler& s = scheduler;
-    if (first_round.kept) {
-        // Without a sequence of its own beyond what a variable brought in, the first round's
-        // text is its own second round.
-        const FirstRound& f = first_round;
-        int16_t b = 0;
-        while (b < f.length && is_blank(f.text[b]))
-            ++b;
-        int16_t k = b;
-        while (k < f.length && (f.marks[k] || (f.text[k] != '%' && f.text[k] != '~')))
-            ++k;
-        if (k == f.length) {
-            copy_bytes(destination, f.text + b, static_cast<uint16_t>(f.length - b + 1));
-            return f.cut ? -1 : static_cast<int16_t>(f.length - b);
-        }
-    }
-    char* first = take_work_buffer();
-    char* marks = take_work_buffer();
-    uint8_t first_cut = 0, second_cut = 0;
-    int16_t n = 0;
-    if (first_round.kept) {
-        n = first_round.length;
-        first_cut = first_round.cut;
-        copy_bytes(first, first_round.text, static_cast<uint16_t>(n + 1));
-        copy_bytes(marks, first_round.marks, static_cast<uint16_t>(n));
-    } else {
-        n = expand_marked(1, first, marks, s.raw_line + leading_blanks(), nullptr, &first_cut);
+    // The first round kept when the line was read is read where it stands.
+    const char* first = first_round.text;
+    const char* marks = first_round.marks;
+    int16_t n = first_round.length;
+    uint8_t first_cut = first_round.cut, second_cut = 0;
+    char* first_room = nullptr;
+    char* marks_room = nullptr;
+    if (!first_round.kept) {
+        first_room = take_work_buffer();
+        marks_room = take_work_buffer();
+        n = expand_marked(1, first_room, marks_room, s.raw_line + leading_blanks(), nullptr,
+                          &first_cut);
+        first = first_room;
+        marks = marks_room;
     }
     int16_t b = 0;
     while (b < n && is_blank(first[b]))
         ++b;
-    int16_t length = expand_marked(1, destination, nullptr, first + b, marks + b, &second_cut);
-    give_work_buffer(marks);
-    give_work_buffer(first);
+    // Without a sequence the user wrote (one a variable brought in is kept), the second round is
+    // the text itself.
+    int16_t k = b;
+    while (k < n && (marks[k] || (first[k] != '%' && first[k] != '~')))
+        ++k;
+    int16_t length = static_cast<int16_t>(n - b);
+    if (k < n)
+        length = expand_marked(1, destination, nullptr, first + b, marks + b, &second_cut);
+    else
+        copy_bytes(destination, first + b, static_cast<uint16_t>(length + 1));
+    if (marks_room) give_work_buffer(marks_room);
+    if (first_room) give_work_buffer(first_room);
     return first_cut || second_cut ? -1 : length;
 }
 
@@ -256,7 +264,7 @@ void normalise_line() {
             f.length = n;
             f.cut = 0;
         } else {
-            f.length = expand_marked_apart(1, f.text, f.marks, rest, nullptr, &f.cut);
+            f.length = expand_marked(1, f.text, f.marks, rest, nullptr, &f.cut);
         }
         if (static_cast<int32_t>(blanks) + f.length < expand_limit) {
             f.kept = 1;
@@ -276,15 +284,17 @@ void normalise_line() {
     give_work_buffer(expanded);
 }
 
-// 1 when a text holds no sequence, so that every expansion of it is the text itself.
-bool plain_text(const char* text) {
-    for (int16_t i = 0; text[i] != 0; ++i)
+// 1 when a text holds no sequence up to and with its first space, so that every expansion of it
+// starts with that part as it stands.
+bool plain_first_part(const char* text) {
+    for (int16_t i = 0; text[i] != 0 && text[i] != ' '; ++i)
         if (text[i] == '%' || text[i] == '~') return false;
     return true;
 }
 
-// word := the first word of a plain current line as the general way makes it (the text up to
-// and with its first space, or the whole, trailing blanks off, in capitals); first_space set.
+// word := the first word of a current line whose first part is plain, as the general way makes
+// it (the text up to and with its first space, or the whole, trailing blanks off, in capitals);
+// first_space set.
 void plain_first_word(char* word) {
     Scheduler& s = scheduler;
     const char* line = s.current_line;
@@ -360,20 +370,21 @@ int16_t read_data_line() {
 
 int16_t recognise_keyword() {
     Scheduler& s = scheduler;
-    // Every keyword starts with "*" or "M": a plain line that does not is a job line.
-    const char* line = s.current_line;
-    if (line[0] != '*' && (line[0] | 0x20) != 'm' && plain_text(line)) {
-        int16_t end = 0;
-        while (line[end] != 0 && line[end] != ' ')
-            ++end;
-        s.first_space = static_cast<int16_t>(line[end] == ' ' ? end + 1 : 0);
-        return keyword_none;
-    }
-    char* candidate = take_work_buffer();
-    // The comparison sees both texts expanded; a keyword is its own expansion, and so is the
-    // word of a plain line.
+    StringValue candidate;
+    candidate[0] = 0;
+    // The comparison sees both texts expanded; a keyword is its own expansion, and so is a first
+    // word without a sequence, whatever follows it.
     char* word = candidate;
-    if (plain_text(s.current_line)) {
+    if (plain_first_part(s.current_line)) {
+        // Every keyword starts with "*" or "M": a plain first word that does not is a job line's.
+        const char* line = s.current_line;
+        if (line[0] != '*' && (line[0] | 0x20) != 'm') {
+            int16_t end = 0;
+            while (line[end] != 0 && line[end] != ' ')
+                ++end;
+            s.first_space = static_cast<int16_t>(line[end] == ' ' ? end + 1 : 0);
+            return keyword_none;
+        }
         plain_first_word(candidate);
     } else {
         s.first_space = string_pos(" ", s.current_line);
@@ -392,7 +403,6 @@ int16_t recognise_keyword() {
     if (word != candidate) give_work_buffer(word);
     // A due line is written back with the keyword as it was read, whatever sequences spelt it.
     if (found != keyword_none) assign_string(s.keyword, keyword_table[found].name);
-    give_work_buffer(candidate);
     return found;
 }
 
@@ -400,7 +410,8 @@ void write_next_line() {
     Scheduler& s = scheduler;
     if (!s.preview && (s.next_file.flags & text_file_open) == 0) return;
     if (s.next_form == next_rewritten) {
-        put_next_bytes(s.current_line, static_cast<uint16_t>(string_length(s.current_line)));
+        put_next_line(s.current_line, 0, static_cast<uint16_t>(string_length(s.current_line)));
+        return;
     } else if (s.next_form == next_old) {
         put_next_bytes("*OLD    ", 8);
         uint32_t start = 0, end = 0;
@@ -408,14 +419,8 @@ void write_next_line() {
         copy_data_bytes(start, end);
     } else if (raw_line_whole()) {
         // The line as it was read, with its line end, in one write.
-        uint16_t from = static_cast<uint16_t>(s.keep_offset - s.line_offset);
-        uint16_t count = static_cast<uint16_t>(s.line_length - from);
-        char* bytes = take_work_buffer();
-        copy_bytes(bytes, s.raw_line + from, count);
-        bytes[count++] = '\r';
-        bytes[count++] = '\n';
-        put_next_bytes(bytes, count);
-        give_work_buffer(bytes);
+        put_next_line(s.raw_line, static_cast<uint16_t>(s.keep_offset - s.line_offset),
+                      static_cast<uint16_t>(s.line_length));
         return;
     } else {
         copy_data_bytes(s.keep_offset, s.line_offset + s.line_length);

@@ -130,23 +130,16 @@ bool move_by_days(int16_t period) {
     return true;
 }
 
-} // namespace
-
-void read_today() {
-    // A year a DateValue does not hold would be read as another (2300 as 2044), and every due
-    // line moved to a date of that year: with such a clock no dated section runs or moves.
-    uint16_t year = 0;
-    uint8_t month = 0, day = 0;
-    dos_get_date(&year, &month, &day);
-    scheduler.today_readable = year >= 1980 && year <= 2107;
-    scheduler.today = date_today();
-    if (!scheduler.today_readable)
-        show_message(severity_warning,
-                     "<RED>TODAY'S DATE IS NOT IN 1980 TO 2107: NO DATED SECTION RUNS");
+// The date text as it is usually written, MM-DD-YYYY and nothing after it: already in the form
+// bring_to_two_digits gives.
+bool usual_form(const char* text) {
+    for (int16_t i = 0; i < 10; ++i)
+        if ((i == 2 || i == 5) ? text[i] != '-' : !is_digit(text[i])) return false;
+    return text[10] == 0;
 }
 
-int16_t read_date(const char* text, DateValue* date) {
-    char* d = take_work_buffer();
+// d := the date text upper-cased with a one-digit month and day given a leading zero (MM?DD?...).
+void bring_to_two_digits(char* d, const char* text) {
     char* t = take_work_buffer();
     upcase(d, text);
     if (string_pos("-", d) == 2) {
@@ -167,6 +160,29 @@ int16_t read_date(const char* text, DateValue* date) {
     append_string(t, d);
     give_work_buffer(m);
     give_work_buffer(t);
+}
+
+} // namespace
+
+void read_today() {
+    // A year a DateValue does not hold would be read as another (2300 as 2044), and every due
+    // line moved to a date of that year: with such a clock no dated section runs or moves.
+    uint16_t year = 0;
+    uint8_t month = 0, day = 0;
+    dos_get_date(&year, &month, &day);
+    scheduler.today_readable = year >= 1980 && year <= 2107;
+    scheduler.today = date_today();
+    if (!scheduler.today_readable)
+        show_message(severity_warning,
+                     "<RED>TODAY'S DATE IS NOT IN 1980 TO 2107: NO DATED SECTION RUNS");
+}
+
+int16_t read_date(const char* text, DateValue* date) {
+    char* d = take_work_buffer();
+    if (usual_form(text))
+        copy_string(text, d);
+    else
+        bring_to_two_digits(d, text);
     int16_t readable = readable_date(text, d) ? 1 : 0;
     if (readable) *date = text_to_date(d);
     give_work_buffer(d);

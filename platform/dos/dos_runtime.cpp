@@ -4,15 +4,30 @@
 
 extern "C" {
 
+// Copies and fills go four bytes a step, the rest a byte a step: a repeated string step costs
+// the same whatever its width.
 void* memcpy(void* destination, const void* source, size_t count) {
     void* d = destination;
-    asm volatile("rep movsb" : "+D"(d), "+S"(source), "+c"(count) : : "memory");
+    size_t words = count >> 2;
+    asm volatile("rep movsl\n\t"
+                 "movl %%edx, %%ecx\n\t"
+                 "rep movsb"
+                 : "+D"(d), "+S"(source), "+c"(words)
+                 : "d"(count & 3)
+                 : "memory");
     return destination;
 }
 
 void* memset(void* destination, int value, size_t count) {
     void* d = destination;
-    asm volatile("rep stosb" : "+D"(d), "+c"(count) : "a"(value) : "memory");
+    size_t words = count >> 2;
+    uint32_t pattern = static_cast<uint8_t>(value) * 0x01010101u;
+    asm volatile("rep stosl\n\t"
+                 "movl %%edx, %%ecx\n\t"
+                 "rep stosb"
+                 : "+D"(d), "+c"(words)
+                 : "a"(pattern), "d"(count & 3)
+                 : "memory");
     return destination;
 }
 
@@ -41,12 +56,12 @@ __attribute__((noinline)) size_t strlen(const char* text) {
 }
 
 int memcmp(const void* a, const void* b, size_t count) {
+    if (count == 0) return 0;
     const uint8_t* x = static_cast<const uint8_t*>(a);
     const uint8_t* y = static_cast<const uint8_t*>(b);
-    for (size_t i = 0; i < count; ++i) {
-        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
-    }
-    return 0;
+    // The step stops past the first byte that differs, or past the last.
+    asm volatile("repe cmpsb" : "+S"(x), "+D"(y), "+c"(count) : : "memory", "cc");
+    return x[-1] - y[-1];
 }
 
 } // extern "C"

@@ -198,3 +198,36 @@ uint32_t video_changes() {
     static uint16_t readings;
     return ++readings;
 }
+
+int video_cells_equal(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count) {
+    if (count == 0) return 1;
+    // The step stops at the first cell that differs, or after the last; the flag tells which.
+    bool equal;
+    uint32_t at = offset;
+    asm volatile("pushw %%es\n\t"
+                 "movw %w4, %%es\n\t"
+                 "repe cmpsw\n\t"
+                 "popw %%es"
+                 : "=@ccz"(equal), "+S"(cells), "+D"(at), "+c"(count)
+                 : "r"(text_buffer(monochrome))
+                 : "memory");
+    return equal ? 1 : 0;
+}
+
+void video_store_cells(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count,
+                       int wait_retrace) {
+    if (wait_retrace) {
+        for (uint16_t i = 0; i < count; ++i)
+            video_store(monochrome, static_cast<uint16_t>(offset + 2 * i),
+                        static_cast<uint8_t>(cells[i]), static_cast<uint8_t>(cells[i] >> 8), 1);
+        return;
+    }
+    uint32_t at = offset;
+    asm volatile("pushw %%es\n\t"
+                 "movw %w3, %%es\n\t"
+                 "rep movsw\n\t"
+                 "popw %%es"
+                 : "+S"(cells), "+D"(at), "+c"(count)
+                 : "r"(text_buffer(monochrome))
+                 : "memory");
+}

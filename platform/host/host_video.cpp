@@ -237,6 +237,20 @@ uint32_t video_changes() {
     return changes;
 }
 
+void video_store_cells(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count,
+                       int wait_retrace) {
+    for (uint16_t i = 0; i < count; ++i)
+        video_store(monochrome, static_cast<uint16_t>(offset + 2 * i),
+                    static_cast<uint8_t>(cells[i]), static_cast<uint8_t>(cells[i] >> 8),
+                    wait_retrace);
+}
+
+int video_cells_equal(int monochrome, uint16_t offset, const uint16_t* cells, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        if (video_load(monochrome, static_cast<uint16_t>(offset + 2 * i)) != cells[i]) return 0;
+    return 1;
+}
+
 // ---- Seams of the stand-in --------------------------------------------------------------------
 
 void host_set_monochrome(int on) {

@@ -328,12 +328,10 @@ bool box_as_drawn() {
     if (!m.drawn_known) return false;
     // Nothing has written to the screen since the box drew: it shows what the box left.
     if (video_changes() == m.left_at) return true;
-    for (int16_t k = 1; k <= m.text_lines; ++k) {
-        const uint16_t* cells = drawn_row(k);
-        int16_t row = static_cast<int16_t>(m.bottom_row - k + 1);
-        for (int16_t c = 0; c < m.text_width; ++c)
-            if (screen_cell(row, static_cast<int16_t>(m.text_column + c)) != cells[c]) return false;
-    }
+    for (int16_t k = 1; k <= m.text_lines; ++k)
+        if (!screen_cells_shown(static_cast<int16_t>(m.bottom_row - k + 1), m.text_column,
+                                drawn_row(k), m.text_width))
+            return false;
     return true;
 }
 
@@ -375,7 +373,7 @@ void redraw_all_lines() {
 
 // The newest line added to a box the screen shows as it left it: each older line moves up a row
 // with the cells it fills (the rest of a row keeps what it showed), the new one fills the bottom
-// row; only the cells that change are written, and the cursor ends where the full drawing
+// row; only the span of cells that change is written, and the cursor ends where the full drawing
 // leaves it. False, with nothing written, when the new line does more than fill cells.
 bool move_lines_up() {
     MessageBox& m = message_box;
@@ -386,11 +384,18 @@ bool move_lines_up() {
         uint16_t* row = drawn_row(k);
         const uint16_t* from = k > 1 ? drawn_row(static_cast<int16_t>(k - 1)) : cells;
         int16_t fill = k > 1 ? m.shown[k - 2] : count;
-        int16_t screen_row = static_cast<int16_t>(m.bottom_row - k + 1);
-        for (int16_t c = 0; c < fill; ++c) {
-            if (row[c] == from[c]) continue;
-            row[c] = from[c];
-            put_screen_cell(screen_row, static_cast<int16_t>(m.text_column + c), row[c]);
+        // The span from the first cell that changes to the last, in one store.
+        int16_t first = 0;
+        while (first < fill && row[first] == from[first])
+            ++first;
+        int16_t last = fill;
+        while (last > first && row[last - 1] == from[last - 1])
+            --last;
+        if (last > first) {
+            copy_bytes(row + first, from + first, static_cast<uint16_t>((last - first) * 2));
+            put_screen_cells(static_cast<int16_t>(m.bottom_row - k + 1),
+                             static_cast<int16_t>(m.text_column + first), row + first,
+                             static_cast<int16_t>(last - first));
         }
         m.shown[k - 1] = static_cast<int8_t>(k > 1 ? m.shown[k - 2] : count);
     }

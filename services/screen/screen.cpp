@@ -397,6 +397,18 @@ uint16_t screen_cell(int16_t row, int16_t column) {
     return video_load(screen_description.monochrome, cell_offset(row, column));
 }
 
+void put_screen_cells(int16_t row, int16_t column, const uint16_t* cells, int16_t count) {
+    video_store_cells(screen_description.monochrome, cell_offset(row, column), cells,
+                      static_cast<uint16_t>(count), screen_description.snow_prone);
+}
+
+int16_t screen_cells_shown(int16_t row, int16_t column, const uint16_t* cells, int16_t count) {
+    return video_cells_equal(screen_description.monochrome, cell_offset(row, column), cells,
+                             static_cast<uint16_t>(count))
+               ? 1
+               : 0;
+}
+
 void put_screen_cell(int16_t row, int16_t column, uint16_t cell) {
     video_store(screen_description.monochrome, cell_offset(row, column),
                 static_cast<uint8_t>(cell & 0xFF), static_cast<uint8_t>(cell >> 8),

@@ -65,6 +65,10 @@ void untagged_text(char* destination, const char* text);
 int16_t tagged_cells(const char* text, uint16_t* cells, int16_t room);
 // The cell at a row and column (from 1): attribute high, character low.
 uint16_t screen_cell(int16_t row, int16_t column);
+// Puts count cells on a row from a column on.
+void put_screen_cells(int16_t row, int16_t column, const uint16_t* cells, int16_t count);
+// 1 when count cells of a row from a column are the cells given.
+int16_t screen_cells_shown(int16_t row, int16_t column, const uint16_t* cells, int16_t count);
 // Stores a cell at a row and column (from 1) straight into the text buffer.
 void put_screen_cell(int16_t row, int16_t column, uint16_t cell);
 // Writes the text as it stands through the plain character path: no tags, no attribute change.

@@ -18,11 +18,11 @@ void copy_bytes(void* destination, const void* source, uint16_t count) {
     memmove(destination, source, count);
 }
 
+int16_t bytes_equal(const void* a, const void* b, uint16_t count) {
+    return memcmp(a, b, count) == 0 ? 1 : 0;
+}
+
 int16_t string_length(const char* text) {
     // The C library scans a word at a time: the environment lookups of every line scan much.
     return static_cast<int16_t>(strlen(text));
-}
-
-int16_t bytes_equal(const void* a, const void* b, uint16_t count) {
-    return memcmp(a, b, count) == 0 ? 1 : 0;
 }

@@ -8,6 +8,8 @@
 void fill_bytes(void* destination, uint8_t value, uint16_t count);
 // Copies count bytes; overlapping runs are copied as if through a buffer.
 void copy_bytes(void* destination, const void* source, uint16_t count);
+// 1 when the count bytes at a and b are the same.
+int16_t bytes_equal(const void* a, const void* b, uint16_t count);
 // Number of characters before the terminator.
 int16_t string_length(const char* text);
 // 1 when the count bytes at a and at b are the same.

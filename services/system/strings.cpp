@@ -89,15 +89,11 @@ int16_t expand_text(int tilde_switch, char* destination, const char* source) {
 
 int16_t expand_marked(int tilde_switch, char* destination, char* destination_marks,
                       const char* source, const char* source_marks, uint8_t* cut) {
-    char* out = take_work_buffer();
-    char* marks = take_work_buffer();
+    // Straight into the destinations, which never overlap the source.
     char* word = take_work_buffer();
-    int16_t n = expand_core(tilde_switch, out, marks, word, source, source_marks, cut);
-    put_text(destination, out, n);
-    if (destination_marks) copy_bytes(destination_marks, marks, static_cast<uint16_t>(n));
+    int16_t n =
+        expand_core(tilde_switch, destination, destination_marks, word, source, source_marks, cut);
     give_work_buffer(word);
-    give_work_buffer(marks);
-    give_work_buffer(out);
     return n;
 }
 
@@ -134,6 +130,23 @@ int16_t expand_core(int tilde_switch, char* out, char* marks, char* word, const 
         if (value && value[n - before] != 0) *cut = 1;
     };
     while (source[i] && n < expand_limit) {
+        // A run of characters that start no sequence is itself, literal or not: copied whole
+        // (most of a line is such a run).
+        int16_t run = 0;
+        while (source[i + run] && source[i + run] != '%' && source[i + run] != '~' &&
+               n + run < expand_limit)
+            ++run;
+        if (run > 0) {
+            copy_bytes(out + n, source + i, static_cast<uint16_t>(run));
+            if (marks && source_marks)
+                for (int16_t k = 0; k < run; ++k)
+                    marks[n + k] = source_marks[i + k] ? 1 : 0;
+            else if (marks)
+                fill_bytes(marks + n, 0, static_cast<uint16_t>(run));
+            n = static_cast<int16_t>(n + run);
+            i = static_cast<int16_t>(i + run);
+            continue;
+        }
         char c = source[i];
         if (c != '%' && c != '~' && !literal(i)) {
             put(c, 0); // a byte that starts no sequence is its own expansion

@@ -38,7 +38,7 @@ int16_t expand_text(int tilde_switch, char* destination, const char* source);
 // it. destination_marks (when given) marks the output bytes that are literal: the bytes of every
 // command-line word and variable value, and the literal bytes of source. *cut is set when the
 // output filled up before the source ended, or a value was cut. Both destinations hold 129
-// bytes; returns the length.
+// bytes and overlap neither source; returns the length.
 int16_t expand_marked(int tilde_switch, char* destination, char* destination_marks,
                       const char* source, const char* source_marks, uint8_t* cut);
 // expand_marked into destinations that are none of the sources, made there without a copy.

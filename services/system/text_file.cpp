@@ -27,6 +27,13 @@ constexpr uint8_t any_file =
 // close_all_files.
 TextFile** open_files = nullptr;
 uint16_t open_count = 0;
+// Two open records name the same file: only then can a write through one leave bytes read ahead
+// through the other stale. Found at every open and close, asked at every write.
+bool names_shared = false;
+
+bool same_name(const char* a, const char* b);
+// names_shared := whether two records of the open-file list have the same name.
+void note_shared_names();
 
 // How a mode text asks for a file to be opened.
 enum class OpenKind { read, write, update, append, create_only };
@@ -112,6 +119,7 @@ int16_t open_expanded(const char* name, const char* mode, TextFile* file) {
     file->ahead_start = 0;
     file->ahead_count = 0;
     open_files[open_count++] = file;
+    note_shared_names();
     return 1;
 }
 
@@ -163,8 +171,7 @@ bool read_ahead(TextFile* file, uint32_t position) {
     return file->ahead_count > 0;
 }
 
-// The two expanded names are the same regardless of letter case; cheap, as it is asked at every
-// write.
+// The two expanded names are the same regardless of letter case.
 bool same_name(const char* a, const char* b) {
     for (;; ++a, ++b) {
         char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
@@ -174,12 +181,20 @@ bool same_name(const char* a, const char* b) {
     }
 }
 
+void note_shared_names() {
+    names_shared = false;
+    for (uint16_t i = 0; i < open_count; ++i)
+        for (uint16_t j = static_cast<uint16_t>(i + 1); j < open_count; ++j)
+            if (same_name(open_files[i]->name, open_files[j]->name)) names_shared = true;
+}
+
 // A write changes what a file holds: bytes read ahead of it, through this record or another
 // of the same name, are no longer what the file holds.
 void forget_read_ahead(const TextFile* written) {
     for (uint16_t i = 0; i < open_count; ++i) {
         TextFile* file = open_files[i];
-        if (file->ahead_count != 0 && (file == written || same_name(file->name, written->name)))
+        if (file->ahead_count != 0 &&
+            (file == written || (names_shared && same_name(file->name, written->name))))
             file->ahead_count = 0;
     }
 }
@@ -232,6 +247,20 @@ int16_t read_line(char* destination, TextFile* file) {
         held = false;
         uint16_t count = file->ahead_count;
         for (uint16_t i = first; i < count; ++i) {
+            if (!after_return) {
+                // The run of text up to the next line end, taken whole.
+                uint16_t end = i;
+                while (end < count && chunk[end] != carriage_return && chunk[end] != line_feed)
+                    ++end;
+                uint16_t run = static_cast<uint16_t>(end - i);
+                uint16_t room = static_cast<uint16_t>(copy_limit - kept);
+                copy_bytes(text + kept, chunk + i, run < room ? run : room);
+                kept = static_cast<uint16_t>(kept + (run < room ? run : room));
+                consumed += run;
+                length += run;
+                i = end;
+                if (i == count) break;
+            }
             uint8_t byte = chunk[i];
             if (after_return) {
                 if (byte == line_feed) ++consumed;
@@ -327,6 +356,7 @@ void forget_file(const TextFile* file) {
         for (uint16_t j = i; j + 1 < open_count; ++j)
             open_files[j] = open_files[j + 1];
         --open_count;
+        note_shared_names();
         return;
     }
 }
@@ -373,18 +403,18 @@ int16_t files_equal(const char* first, const char* second) {
         dos_close_file(a);
         return 0;
     }
-    // A work buffer from each at a time; a file that ends first reads fewer bytes there.
-    char* chunk = take_work_buffer();
-    char* other_chunk = take_work_buffer();
+    // A piece of each at a time, as large as the stack spares at the end of a run (each read
+    // costs more than its bytes); a file that ends first reads fewer bytes there.
+    constexpr uint16_t piece = 256;
+    char mine[piece];
+    char theirs[piece];
     bool same = true;
     for (uint16_t got = 1; same && got > 0;) {
         uint16_t other = 0;
-        same = dos_read_file(a, chunk, work_buffer_size, &got) == dos_ok &&
-               dos_read_file(b, other_chunk, work_buffer_size, &other) == dos_ok && got == other;
-        same = same && bytes_equal(chunk, other_chunk, got);
+        same = dos_read_file(a, mine, piece, &got) == dos_ok &&
+               dos_read_file(b, theirs, piece, &other) == dos_ok && got == other &&
+               bytes_equal(mine, theirs, got);
     }
-    give_work_buffer(other_chunk);
-    give_work_buffer(chunk);
     dos_close_file(b);
     dos_close_file(a);
     return same ? 1 : 0;

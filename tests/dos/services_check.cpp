@@ -483,10 +483,20 @@ void run_video_check() {
     uint16_t loaded = video_load(0, offset);
     video_write_cell('S', 0x4E);
     uint16_t written = video_load(0, offset);
+    // Cells stored and compared in one step each, as stores put them and loads read them: a run
+    // stored whole, one waiting for the retrace; a run that matches, one whose last cell differs.
+    const uint16_t stored[] = {0x1F54, 0x2E55};
+    video_store_cells(0, offset + 2, stored, 2, 0);
+    video_store_cells(0, offset + 6, stored, 1, 1);
+    const uint16_t run[] = {0x4E53, 0x1F54, 0x2E55, 0x1F54};
+    const uint16_t last_differs[] = {0x4E53, 0x1F55};
+    bool compared =
+        video_cells_equal(0, offset, run, 4) && !video_cells_equal(0, offset, last_differs, 2) &&
+        !video_cells_equal(0, offset + 2, run, 1) && video_cells_equal(0, offset, run, 0);
     video_set_cursor(row, column);
     bool right = video_mode() == 3 && video_columns() == 80 && video_stored_rows() == 24 &&
                  video_ega_answers() && new_row == 5 && new_column == 10 && read_back == 0x1E51 &&
-                 loaded == 0x2F52 && written == 0x4E53;
+                 loaded == 0x2F52 && written == 0x4E53 && compared;
     check_true(table_dos, check_video, right, "mode 3, 80 x 25, cells where they were put");
 }
 

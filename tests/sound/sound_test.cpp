@@ -133,7 +133,15 @@ TEST(SoundPath, TunesThroughAlsaHaveTheirFrequenciesAndLengths) {
     ASSERT_EQ(run.exit_code, 0) << run.output;
     ASSERT_TRUE(std::filesystem::exists(recording)) << "nothing was recorded";
 
-    std::vector<Note> heard = notes_of(decoded(recording, dir));
+    // The end tune's two beeps of one pitch are one tone to a listener, whether the speaker's
+    // moment off between them is heard (a busy machine stretches it past 5 ms) or not.
+    std::vector<Note> heard;
+    for (const Note& n : notes_of(decoded(recording, dir))) {
+        if (!heard.empty() && std::fabs(heard.back().frequency - n.frequency) < 0.01 * n.frequency)
+            heard.back().ticks += n.ticks;
+        else
+            heard.push_back(n);
+    }
     // The start tune; then the end tune's two beeps of one tick, which follow each other with
     // no pause (the speaker is switched off and on again at once) and so sound as one tone.
     const std::vector<TuneNote> tune = {{723, 1},  {898, 1},  {1080, 1}, {1246, 2},

@@ -119,6 +119,27 @@ TEST_F(HostScreen, AnswersAsAColourEgaScreen) {
     EXPECT_EQ(video_load(0, 3998), 0x0720);
 }
 
+TEST_F(HostScreen, CellsComparedAsLoadsReadThem) {
+    video_store(0, 160, 'A', 0x1E, 0);
+    video_store(0, 162, 'B', 0x2F, 0);
+    const uint16_t shown[] = {0x1E41, 0x2F42, 0x0720};
+    const uint16_t other[] = {0x1E41, 0x2F43};
+    EXPECT_EQ(video_cells_equal(0, 160, shown, 3), 1);
+    EXPECT_EQ(video_cells_equal(0, 160, other, 2), 0); // the last cell differs
+    EXPECT_EQ(video_cells_equal(0, 162, shown, 1), 0);
+    EXPECT_EQ(video_cells_equal(0, 162, other, 0), 1); // no cells: nothing differs
+    EXPECT_EQ(video_cells_equal(1, 160, shown, 1), 0); // no monochrome buffer on this machine
+}
+
+TEST_F(HostScreen, CellsStoredInOneCallLandAsStoresOfEach) {
+    const uint16_t run[] = {0x1E41, 0x2F42, 0x4E43};
+    video_store_cells(0, (2 * 80 + 78) * 2, run, 3, 0); // the last cell wraps to the next row
+    EXPECT_EQ(video_load(0, (2 * 80 + 78) * 2), 0x1E41);
+    EXPECT_EQ(video_load(0, (2 * 80 + 79) * 2), 0x2F42);
+    EXPECT_EQ(video_load(0, (3 * 80) * 2), 0x4E43);
+    EXPECT_EQ(video_load(0, (3 * 80 + 1) * 2), 0x0720); // nothing past them
+}
+
 TEST_F(HostScreen, MonochromeSettingGivesModeSevenAndItsBuffer) {
     host_set_monochrome(1);
     EXPECT_EQ(video_mode(), video_mode_monochrome);

@@ -425,9 +425,9 @@ TEST_F(TextFiles, FilesEqualOnlyWhenEveryByteIs) {
         {"the same bytes", text, 1},
         {"the last byte differs", changed_late, 0},
         {"a byte in the middle differs", changed_early, 0},
-        {"cut where a read ends", text.substr(0, 258), 0}, // 129 bytes a read
+        {"cut where a read ends", text.substr(0, 256), 0}, // 256 bytes a read
         {"cut inside a read", text.substr(0, 200), 0},
-        {"cut inside the second read", text.substr(0, 256), 0},
+        {"cut inside the second read", text.substr(0, 258), 0},
         {"one byte more", text + "\x1a", 0},
         {"empty", "", 0},
     };
