@@ -10,3 +10,6 @@ void fill_bytes(void* destination, uint8_t value, uint16_t count);
 void copy_bytes(void* destination, const void* source, uint16_t count);
 // Number of characters before the terminator.
 int16_t string_length(const char* text);
+// The two texts are the same byte for byte as they stand: for texts already expanded, which
+// compare_exact would expand again.
+bool same_bytes(const char* a, const char* b);
