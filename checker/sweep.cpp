@@ -243,11 +243,15 @@ int16_t warn_lone_returns() {
     return found;
 }
 
+// The cleaner's reports in a check are shown among the checker's own, and go to no start-up's
+// log.
+const CleanerHooks check_hooks = {nullptr};
+
 } // namespace
 
 int16_t check_sweep(int16_t first_word) {
     set_cleaner_words(first_word);
-    cleaner.previewing = 1;
+    cleaner.hooks = &check_hooks;
     cleaner.drive_list = allocate_string_array(list_limit);
     cleaner.extension_list = allocate_string_array(list_limit);
     expand_text(0, cleaner.control_name, "%1");

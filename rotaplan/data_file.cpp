@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "rotaplan/scheduler.h"
 #include "services/screen/dialogue.h"
+#include "services/system/bytes.h"
 #include "services/system/runtime.h"
 
 namespace {
@@ -178,14 +179,6 @@ void raw_date_text(uint32_t* start, uint32_t* end) {
             --last;
     *start = scheduler.raw_offset + i;
     *end = scheduler.raw_offset + (last > i ? last : i);
-}
-
-// The two texts are the same, byte for byte.
-bool same_bytes(const char* a, const char* b) {
-    int16_t i = 0;
-    while (a[i] != 0 && a[i] == b[i])
-        ++i;
-    return a[i] == b[i];
 }
 
 // The first round of a job line's expansion (its text after the leading blanks), made once when

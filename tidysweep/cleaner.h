@@ -10,6 +10,12 @@
 // Most drives and most extensions a control file may name.
 constexpr int16_t list_limit = 10;
 
+// What the program that reads the control file gives the cleaner: where a report line goes
+// besides the screen.
+struct CleanerHooks {
+    void (*reported)(const char* message, const char* item); // the start-up's log; nullptr: none
+};
+
 // Everything the cleaner knows during its run, filled by the reading of the control file and read
 // by the cleaning pass.
 struct Cleaner {
@@ -27,7 +33,7 @@ struct Cleaner {
     TextFile control_file;      // the control file while it is read
     StringValue start_drive;    // the current drive when the cleaning pass began ("C:")
     int16_t skipped_records;    // records with an unknown keyword, reported and skipped
-    uint8_t previewing;         // the checker reads the file: its reports are no start-up's log
+    const CleanerHooks* hooks;  // set by the program before its first report; nullptr: none
 };
 
 extern Cleaner cleaner;

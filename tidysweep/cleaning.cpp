@@ -184,9 +184,8 @@ int16_t batch_file_named_plainly(const char* drive) {
     StringValue expanded = {};
     batch_file_name(name, drive);
     expand_text(1, expanded, name);
-    int16_t k = 0;
-    for (; name[k] || expanded[k]; ++k)
-        if (name[k] != expanded[k]) return 0;
+    if (!same_bytes(name, expanded)) return 0;
+    int16_t k = string_length(name);
     // The runner drops one colon at the end of a redirection's target, as of a device (NUL:);
     // a device's name sends the list to the device.
     return k > 0 && name[k - 1] != ':' && !names_device(name);

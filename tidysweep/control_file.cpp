@@ -101,24 +101,6 @@ int16_t handle_record(const char* record) {
     return go_on;
 }
 
-// The report as the screen shows it, without its colours, for the log of an unattended run
-// (the journal of a start-up under a service manager).
-void log_report(const char* message, const char* item) {
-    char* line = take_work_buffer();
-    char* part = take_work_buffer();
-    untagged_text(line, message);
-    if (item) {
-        untagged_text(part, item);
-        uint16_t used = static_cast<uint16_t>(string_length(line));
-        uint16_t room = static_cast<uint16_t>(work_buffer_size - 1 - used);
-        uint16_t more = static_cast<uint16_t>(string_length(part));
-        copy_bytes(line + used, part, more < room ? more : room);
-    }
-    log_line(line);
-    give_work_buffer(part);
-    give_work_buffer(line);
-}
-
 } // namespace
 
 void report_line(const char* message, const char* item) {
@@ -126,7 +108,7 @@ void report_line(const char* message, const char* item) {
     if (item) print_tagged(item);
     print_plain("\r\n");
     reset_colours();
-    if (!cleaner.previewing) log_report(message, item);
+    if (cleaner.hooks && cleaner.hooks->reported) cleaner.hooks->reported(message, item);
 }
 
 int16_t read_control_file() {

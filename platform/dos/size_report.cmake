@@ -26,6 +26,10 @@ get_filename_component(name ${COM} NAME)
 message("${name}: ${image} bytes of code and data, ${bss} of .bss; "
         "${room} bytes of the segment left, ${heap} for the heap and ${stack} for the stack")
 if(HEAP)
+  # HEAP_PARTS: what the heap at most is the sum of, when the build knows it.
+  if(HEAP_PARTS)
+    message("${name}: its heap at most, ${HEAP}: ${HEAP_PARTS}")
+  endif()
   math(EXPR used "256 + ${image} + ${bss} + ${HEAP} + ${stack}")
   math(EXPR spare "49152 - ${used}")
   math(EXPR aim "47104 - ${used}")

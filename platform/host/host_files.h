@@ -1,6 +1,7 @@
 // What the file services of the host backend share among their rooms; inside the backend only.
 //
-//   host_names.cpp        the drive map and name resolution, erasing and renaming by name
+//   host_names.cpp        the drive map and name resolution, erasing and renaming by name;
+//                         wildcards and the directory form of a name (host_dos_names.h)
 //   host_handles.cpp      open handles: create, open, read (through a buffer), write, seek, close
 //   host_held_writes.cpp  writes held back as DOS's disk buffers hold them, and the room for them
 //   host_search.cpp       directory searches (dos_find_first, dos_find_next)
@@ -62,7 +63,6 @@ std::string upper(std::string text);
 // Characters DOS refuses in a file name it creates: wildcards, redirection and pipe signs.
 bool valid_name_character(unsigned char c);
 bool valid_new_name(const std::string& name);
-bool has_wildcards(const std::string& name);
 // A NAME.COM or NAME.EXE that is missing may stand for the executable host file NAME.
 bool find_host_program(const Resolved& r, std::string* path);
 // The DOS error code of a failed host call on a file.

@@ -6,6 +6,7 @@
 // was created with. Names are resolved component by component under the drive's root, and ".."
 // at the root stays there, so no DOS name reaches above a drive.
 #include "platform/host/host.h"
+#include "platform/host/host_dos_names.h"
 #include "platform/host/host_files.h"
 #include "platform/platform.h"
 
@@ -311,8 +312,33 @@ uint16_t host_fs::error_of(int error) {
     }
 }
 
-bool host_fs::has_wildcards(const std::string& name) {
+bool has_wildcards(const std::string& name) {
     return name.find_first_of("?*") != std::string::npos;
+}
+
+std::string name_fields(const std::string& name, NameForm form) {
+    std::string fields(11, ' ');
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (form == NameForm::search) {
+        ext = ext.substr(0, ext.find('.'));
+        base = host_fs::upper(base);
+        ext = host_fs::upper(ext);
+    }
+    auto fill = [&](const std::string& part, size_t at, size_t width) {
+        for (size_t i = 0; i < width && i < part.size(); ++i) {
+            if (part[i] == '*') {
+                for (size_t j = i; j < width; ++j)
+                    fields[at + j] = '?';
+                return;
+            }
+            fields[at + i] = part[i];
+        }
+    };
+    fill(base, 0, 8);
+    fill(ext, 8, 3);
+    return fields;
 }
 
 // A NAME.COM or NAME.EXE that is missing may stand for the executable host file NAME.

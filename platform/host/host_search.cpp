@@ -1,6 +1,7 @@
 // Directory searches of the stand-in machine (dos_find_first, dos_find_next): what a DOS search
 // shows of a host directory, 8.3 names matched field by field, sorted by host name.
 #include "platform/host/host.h"
+#include "platform/host/host_dos_names.h"
 #include "platform/host/host_files.h"
 #include "platform/platform.h"
 
@@ -18,30 +19,6 @@ namespace {
 // The directory search begun by dos_find_first.
 std::vector<DosFoundFile> search_results;
 size_t search_next = 0;
-
-// The eleven-character directory form of a search pattern: name and extension fields padded
-// with blanks, a "*" filling the rest of its field with "?".
-std::string pattern_fields(const std::string& pattern) {
-    std::string fields(11, ' ');
-    size_t dot = pattern.find('.');
-    std::string name = pattern.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : pattern.substr(dot + 1);
-    size_t ext_dot = ext.find('.');
-    if (ext_dot != std::string::npos) ext.resize(ext_dot);
-    auto fill = [&](const std::string& part, size_t at, size_t width) {
-        for (size_t i = 0; i < width && i < part.size(); ++i) {
-            if (part[i] == '*') {
-                for (size_t j = i; j < width; ++j)
-                    fields[at + j] = '?';
-                return;
-            }
-            fields[at + i] = part[i];
-        }
-    };
-    fill(upper(name), 0, 8);
-    fill(upper(ext), 8, 3);
-    return fields;
-}
 
 // The directory form of a host name that fits the 8.3 shape; false for any other name.
 bool entry_fields(const std::string& name, std::string* fields) {
@@ -109,7 +86,7 @@ uint16_t dos_find_first(const char* pattern, uint8_t attributes, DosFoundFile* f
             search_results.push_back(entry);
         if (search_results.empty()) return dos_no_more_files;
     } else {
-        std::string wanted = pattern_fields(r.name);
+        std::string wanted = name_fields(r.name, NameForm::search);
         std::vector<std::string> names;
         if (DIR* d = opendir(r.dir.c_str())) {
             while (dirent* e = readdir(d))

@@ -26,3 +26,10 @@ int16_t string_length(const char* text) {
     // The C library scans a word at a time: the environment lookups of every line scan much.
     return static_cast<int16_t>(strlen(text));
 }
+
+bool same_bytes(const char* a, const char* b) {
+    int16_t i = 0;
+    while (a[i] != 0 && a[i] == b[i])
+        ++i;
+    return a[i] == b[i];
+}

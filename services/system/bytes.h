@@ -12,5 +12,6 @@ void copy_bytes(void* destination, const void* source, uint16_t count);
 int16_t bytes_equal(const void* a, const void* b, uint16_t count);
 // Number of characters before the terminator.
 int16_t string_length(const char* text);
-// 1 when the count bytes at a and at b are the same.
-int16_t bytes_equal(const void* a, const void* b, uint16_t count);
+// The two texts are the same byte for byte as they stand: for texts already expanded, which
+// compare_exact would expand again.
+bool same_bytes(const char* a, const char* b);

@@ -11,6 +11,7 @@
 #include "standins/shell/shell.h"
 
 #include "platform/host/host.h"
+#include "platform/host/host_dos_names.h"
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -26,10 +27,6 @@
 namespace {
 
 constexpr size_t host_path_room = 4096;
-
-bool has_wildcards(const std::string& name) {
-    return name.find_first_of("*?") != std::string::npos;
-}
 
 // The directory part of a DOS name, with its final backslash or drive colon ("SUB\", "D:", "").
 std::string directory_part(const std::string& name) {
@@ -76,33 +73,11 @@ int open_place(const std::string& dos_name, std::string* entry) {
 
 // ---- Names with wildcards ----------------------------------------------------------------------
 
-// The eleven-character directory form of a name: name and extension padded with blanks, a "*"
-// filling the rest of its field with "?".
-std::string name_fields(const std::string& name) {
-    std::string fields(11, ' ');
-    size_t dot = name.find('.');
-    std::string base = name.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    auto fill = [&](const std::string& part, size_t at, size_t width) {
-        for (size_t i = 0; i < width && i < part.size(); ++i) {
-            if (part[i] == '*') {
-                for (size_t j = i; j < width; ++j)
-                    fields[at + j] = '?';
-                return;
-            }
-            fields[at + i] = part[i];
-        }
-    };
-    fill(base, 0, 8);
-    fill(ext, 8, 3);
-    return fields;
-}
-
 // The name a wildcard target gives a source name, as DOS forms it: a "?" takes the source's
 // character at its place, any other character stands.
 std::string apply_wildcards(const std::string& source, const std::string& pattern) {
-    std::string from = name_fields(source);
-    std::string to = name_fields(pattern);
+    std::string from = name_fields(source, NameForm::target);
+    std::string to = name_fields(pattern, NameForm::target);
     std::string out(11, ' ');
     for (size_t i = 0; i < 11; ++i)
         out[i] = to[i] == '?' ? from[i] : to[i];
@@ -504,7 +479,8 @@ void erase_name(const std::string& name) {
         if (!message.empty()) fail(message);
         return;
     }
-    if (name_fields(last_part(pattern)) == std::string(11, '?') && !confirm_all()) return;
+    if (name_fields(last_part(pattern), NameForm::search) == std::string(11, '?') && !confirm_all())
+        return;
     std::vector<DosFoundFile> entries = find_entries(pattern, false);
     if (entries.empty()) fail("File not found");
     std::string directory = directory_part(pattern);

@@ -137,6 +137,8 @@ has "  extensions:  .TXT"; has 'DEL C:\KEEP.TXT'; has "NO FILESDELETED: TESTMODE
 crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISKC' '*PARM .BAK' '*END ' '*TEST' >"$work/c/ILLEGAL.CTL"
 run illegal_keyword 1 /C ILLEGAL.CTL
 has "ILLEGAL KEYWORD IN CONTROL FILE: *END"; has "RECORD SKIPPED"; has "  drives:      C"
+# The cleaner's reports in a check are the checker's output, not a start-up's log.
+if grep -qF "ILLEGAL KEYWORD" "$work/out/$last.err"; then fail "$last: the cleaner's report was logged"; fi
 crlf '*IPUT C:\DISK' '*DISK Q' '*PARM .BAK' >"$work/c/NOTMOUNTED.CTL"
 run drive_not_mounted 2 /C NOTMOUNTED.CTL
 has "YOU SPECIFIED DRIVE WHICH ISN'T MOUNTED: Q"; has "THE CLEANER WOULD STOP HERE WITH EXIT CODE 0"

@@ -8,6 +8,7 @@
 // - SVCTAIL.COM: the cases of the command tail it was started with;
 // - SVCSUB.COM: started from a secondary command interpreter, looks at the environment.
 #include "platform/platform.h"
+#include "services/system/bytes.h"
 #include "services/system/dates.h"
 #include "services/system/runtime.h"
 #include "services/system/strings.h"
@@ -19,15 +20,8 @@ namespace {
 
 // ---- Writing results ----------------------------------------------------------------------------
 
-bool same_text(const char* a, const char* b) {
-    uint16_t i = 0;
-    while (a[i] && a[i] == b[i])
-        ++i;
-    return a[i] == b[i];
-}
-
 void check_text(DosTableId table, uint16_t index, const char* expected, const char* got) {
-    bool same = expected && got ? same_text(expected, got) : expected == got;
+    bool same = expected && got ? same_bytes(expected, got) : expected == got;
     if (same) return pass(dos_tables[table].name, index);
     fail(dos_tables[table].name, index);
     out_text("expected ");
@@ -118,7 +112,7 @@ void run_cut_cases() {
         StringValue expected;
         fill_bytes(expected, 's', static_cast<uint16_t>(c.assigned));
         expected[c.assigned] = 0;
-        if (kept_assigned != c.assigned || !same_text(assigned, expected)) {
+        if (kept_assigned != c.assigned || !same_bytes(assigned, expected)) {
             check_text(table_cut, i, expected, assigned);
             continue;
         }
@@ -355,7 +349,7 @@ void run_read_cases() {
         for (uint16_t guard = 0; !at_end_of_file(&file) && guard < 20; ++guard) {
             read_line(line, &file);
             if (expected) continue;
-            if (!*wanted || !same_text(*wanted, line)) {
+            if (!*wanted || !same_bytes(*wanted, line)) {
                 expected = *wanted ? *wanted : "(end of file)";
                 copy_string(line, got);
                 continue;
@@ -394,14 +388,14 @@ void run_long_line_cases() {
             TextFile file = {};
             StringValue text;
             open_text_file("LONG.TXT", "r", &file);
-            if (read_line(text, &file) != 1 || !same_text(expected, text)) {
+            if (read_line(text, &file) != 1 || !same_bytes(expected, text)) {
                 check_text(table_long_lines, index++, expected, text);
             } else if (file.line_length != length || file.line_cut != (length > 121 ? 1 : 0)) {
                 check_number(table_long_lines, index++, length,
                              static_cast<int32_t>(file.line_length));
             } else {
                 read_line(text, &file);
-                if (!same_text(text, "NEXT") || file.line_cut != 0)
+                if (!same_bytes(text, "NEXT") || file.line_cut != 0)
                     check_text(table_long_lines, index++, "NEXT", text);
                 else
                     check_number(table_long_lines, index++, 1, at_end_of_file(&file));
@@ -594,7 +588,7 @@ void run_children(const char* path) {
     uint16_t count = 0;
     auto add = [&](const char* tail) {
         for (uint16_t i = 0; i < count; ++i)
-            if (same_text(tails[i], tail)) return;
+            if (same_bytes(tails[i], tail)) return;
         if (count < 48) tails[count++] = tail;
     };
     add(strings_tail);

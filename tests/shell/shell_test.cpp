@@ -551,6 +551,19 @@ const ShellCase shell_cases[] = {
      "",
      0,
      {{"a.old", "A"}, {"b.old", "B"}, {"a.txt", absent}}},
+    // A wildcard target's letters stand as written; only the search reads names in capitals.
+    {"RenWildcardTargetKeepsItsSpelling",
+     {{"a.txt", "A"}, {"b.txt", "B"}},
+     {"/C", "ren *.txt *.Old"},
+     "",
+     0,
+     {{"a.Old", "A"}, {"b.Old", "B"}, {"A.OLD", absent}, {"a.OLD", absent}, {"a.txt", absent}}},
+    {"CopyWildcardTargetKeepsItsSpelling",
+     {{"a.txt", "A"}, {"b.txt", "B"}},
+     {"/C", "copy *.txt *.Bak"},
+     "A.TXT\nB.TXT\n        2 file(s) copied\n",
+     0,
+     {{"a.Bak", "A"}, {"b.Bak", "B"}, {"A.BAK", absent}, {"a.BAK", absent}, {"a.txt", "A"}}},
     {"RenOntoExisting",
      {{"a.txt", "A"}, {"b.txt", "B"}},
      {"/C", "ren a.txt B.TXT"},
@@ -964,6 +977,10 @@ TEST_F(ShellRun, RunsTheEraseBatchFileOfDisk) {
 // DISK's batch file on a disk that fills while it is written (the file size limit stands in for
 // the full disk), cut at every byte: it ends with the last whole line, never with a line cut
 // short that would name another file (REPORT.B of REPORT.BAK), and DISK says it was cut.
+// DOSBox 0.74 cannot run this case for DISK.COM: its disk images fail the write that fills them
+// but do not cut a file at a write of no bytes, and its mounted directories report a write done
+// before the host has taken it, so that a full host disk is never seen; -freesize changes only
+// the free space it reports.
 TEST_F(ShellRun, DiskOnAFullDiskWritesOnlyWholeLines) {
     for (const char* name : {"REPORT.BAK", "REPORT.B", "sub/OLD.BAK", "sub/OLD.B", "keep.txt"})
         put(name, "x");

@@ -1,6 +1,7 @@
 // Text values and text operations: expansion of parameters, variables and tilde codes, the
 // cut-off points, search, substring, trimming, upper-casing, removal, joining and comparison.
 #include "platform/host/host.h"
+#include "services/system/bytes.h"
 #include "services/system/runtime.h"
 #include "services/system/strings.h"
 #include "tests/cases/strings_cases.h"
@@ -229,6 +230,27 @@ TEST_F(StringsTest, Comparisons) {
         EXPECT_EQ(compare_exact(c.a, c.b), c.exact);
         EXPECT_EQ(compare_nocase(c.a, c.b), c.nocase);
     }
+}
+
+// Texts compared as they stand: a variable is not looked up, so a text never equals its own
+// expansion, where compare_exact would find them equal.
+TEST_F(StringsTest, SameBytes) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"dir", "dir", true},         {"", "", true},         {"dir", "dir ", false},
+        {"dir ", "dir", false},       {"DIR", "dir", false},  {"%TEMP%", "%TEMP%", true},
+        {"%TEMP%", "C:\\TMP", false}, {"\x80", "\x80", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.a + "' with '" + c.b + "'");
+        EXPECT_EQ(same_bytes(c.a, c.b), c.same);
+        EXPECT_EQ(same_bytes(c.b, c.a), c.same) << "the other way";
+    }
+    EXPECT_EQ(compare_exact("%TEMP%", "C:\\TMP"), 0) << "the expanded comparison finds them equal";
 }
 
 TEST_F(StringsTest, StringLength) {
