@@ -42,17 +42,15 @@ int same_word(const char* a, const char* b, int16_t length_a);
 // next due_count due dates of each dated line; returns a Finding.
 int16_t check_plan(const char* file_name, const char* date_text, int16_t pick, int16_t due_count);
 
-// ---- due_table.cpp (Linux), due_table_none.cpp (BOOTCHK.COM) -----------------------------------
+// ---- due_table.cpp ------------------------------------------------------------------------------
 
-// 1 when this build shows the table of due dates.
-int16_t due_table_shown();
 // The table's row of the current dated line (its keyword and the date it was read with, before
 // the run on the preview's date moved it on): the next count days its section comes due.
 void due_table_row(int16_t keyword, DateValue date, int16_t count);
 
-// ---- old_line.cpp (Linux), old_line_none.cpp (BOOTCHK.COM) -------------------------------------
+// ---- old_line.cpp -------------------------------------------------------------------------------
 
-// The advice given beside an *OLD line, which costs every boot its alarm; none in this build.
+// The advice given beside an *OLD line, which costs every boot its alarm.
 const char* old_line_advice();
 
 // ---- sweep.cpp: the cleaner's control file

@@ -1,8 +1,7 @@
 // The table of due dates: for each dated line, the next days on which its section comes due when
 // the scheduler is started once every day from the preview's date on. Each next day is found by
 // the scheduler's own rule for moving a due line on (catch-up, month ends, the 2107 limit), so
-// the table shows what runs will do. Linux only: BOOTCHK.COM has no room for it
-// (due_table_none.cpp).
+// the table shows what runs will do.
 #include "checker/checker.h"
 
 #include "rotaplan/scheduler.h"
@@ -20,10 +19,6 @@ void say_day(DateValue date) {
 }
 
 } // namespace
-
-int16_t due_table_shown() {
-    return 1;
-}
 
 void due_table_row(int16_t keyword, DateValue date, int16_t count) {
     Scheduler& s = scheduler;

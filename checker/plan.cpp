@@ -417,11 +417,6 @@ void show_due_table() {
     say("<YELLOW> DUE DATES OF EACH DATED LINE, STARTED ONCE A DAY FROM ");
     say_date(scheduler.today);
     end_line();
-    if (!due_table_shown()) {
-        say("<RED>BOOTCHK.COM HAS NO ROOM FOR THIS TABLE: BOOTCHECK ON LINUX SHOWS IT");
-        end_line();
-        return;
-    }
     say("  LINE  KEYWORD  DUE ON");
     end_line();
     run_pass(pass_due);

@@ -19,6 +19,7 @@ cp "$source_dir/expected/ROTAPLAN.DAT" "$work/files/"
 crlf '*DAILY 01-01-1995' '*DAILLY 01-01-1995' 'ECHO a' >"$work/files/SPELL.DAT"
 printf '*PASS\r\nECHO kept\r\n\x1aECHO lost\r\n' >"$work/files/CTRLZ.DAT"
 crlf 'x' >"$work/files/OLD.BAK"
+crlf '*OLD    01-09-1995' 'ECHO one-time job' >"$work/files/OLD.DAT"
 crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*DISK D' '*PARM .BAK' '*PARM .TMP' '*END' >"$work/files/CLEAN.CTL"
 crlf '*IPUT C:\DISK' '*DISK Q' >"$work/files/NOTMOUNT.CTL"
 crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C:' '*PARM .BAK' >"$work/files/COLON.CTL"
@@ -40,7 +41,8 @@ cp "$dos_dir/BOOTCHK.COM" "$work/tree/LONE/"
 # name, then the checker's words
 cases=("EXAMPLE ROTAPLAN.DAT 01-10-1995" "SPELL SPELL.DAT 01-10-1995" "CTRLZ CTRLZ.DAT 01-10-1995"
        "CLEAN /C CLEAN.CTL" "NOTMOUNT /C NOTMOUNT.CTL" "COLON /C COLON.CTL" "NOSUB /C NOSUB.CTL"
-       "AT /C AT.CTL" "WORDS /C WORDS.CTL D 3 4 5 6 7 8 9 10" "TRAP JOBS\\ROTAPLAN.DAT 01-10-1995")
+       "AT /C AT.CTL" "WORDS /C WORDS.CTL D 3 4 5 6 7 8 9 10" "TRAP JOBS\\ROTAPLAN.DAT 01-10-1995"
+       "TABLE ROTAPLAN.DAT 01-10-1995 /N:3" "OLD OLD.DAT 01-10-1995")
 batch=$work/RUN.BAT
 : >"$batch"
 for c in "${cases[@]}"; do
@@ -49,8 +51,6 @@ for c in "${cases[@]}"; do
   echo "BOOTCHK $* > $name.OUT" >>"$batch"
   echo "CALL LEVEL.BAT $name.LVL" >>"$batch"
 done
-# The table of due dates is not in BOOTCHK.COM: it says so after the whole preview.
-echo "BOOTCHK ROTAPLAN.DAT 01-10-1995 /N:3 > TABLE.OUT" >>"$batch"
 # Started along a directory, the checker finds its second program there, not in the current one.
 echo "TOOLS\\BOOTCHK /C CLEAN.CTL > TOOLS.OUT" >>"$batch"
 echo "CALL LEVEL.BAT TOOLS.LVL" >>"$batch"
@@ -82,14 +82,6 @@ for c in "${cases[@]}"; do
   cmp -s "$work/dos/$name.OUT" "$work/$name.HOST" ||
     { diff "$work/dos/$name.OUT" "$work/$name.HOST" | head -20 || true; fail "$name: DOS and the host differ"; }
 done
-if [ -f "$work/dos/TABLE.OUT" ]; then
-  grep -qF "BOOTCHK.COM HAS NO ROOM FOR THIS TABLE: BOOTCHECK ON LINUX SHOWS IT" "$work/dos/TABLE.OUT" ||
-    fail "TABLE: BOOTCHK.COM does not say that the table is left out"
-  cmp -s <(head -c "$(stat -c %s "$work/dos/EXAMPLE.OUT")" "$work/dos/TABLE.OUT") "$work/dos/EXAMPLE.OUT" ||
-    fail "TABLE: the preview before the table is not the one without /N"
-else
-  fail "TABLE: no output from DOS"
-fi
 [ -f "$work/dos/TOOLS.OUT" ] && cmp -s "$work/dos/TOOLS.OUT" "$work/CLEAN.HOST" &&
   [ "$(tr -d '\r\n ' <"$work/dos/TOOLS.LVL")" = "$(cat "$work/CLEAN.HOSTLVL")" ] ||
   fail "TOOLS: the checker started along a directory does not check the control file as in C:"
