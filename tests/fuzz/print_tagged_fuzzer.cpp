@@ -6,11 +6,13 @@
 // printed twice with print_tagged and once with print_plain; after each call the whole screen
 // (characters and attributes), the cursor, the colours and what went to standard output must be
 // what a model of the tags, the two character paths, wrapping and scrolling says, for every input.
-// The model takes the expanded text from expand_text itself (the strings fuzzer checks that).
+// The model expands the text itself, by the rules of the text expansion, over the environment
+// and command line set below; only %0, the program's own path, is asked of the runtime.
 #include "fuzz_machine.h"
 #include "platform/host/host_console.h"
 #include "platform/platform.h"
 #include "services/screen/screen.h"
+#include "services/system/runtime.h"
 #include "services/system/strings.h"
 
 #include <cstring>
@@ -189,6 +191,95 @@ void print_tagged_model(Model& m, const std::string& work) {
     }
 }
 
+// The machine's environment and command line, as the fuzzer sets them.
+const char* const environment[] = {"RED=<red>", "LONG=<yellow on blue>xxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+                                   nullptr};
+const char* const command_tail = "<green> ~<";
+
+// What the expansion puts for %name%: the value of the variable whose name matches, each
+// character OR-ed with 20h on both sides, a "=" ending the name ignored; or nothing.
+std::string variable(std::string name) {
+    if (!name.empty() && name.back() == '=') name.pop_back();
+    for (const char* const* entry = environment; *entry; ++entry) {
+        std::string text = *entry;
+        if (text.size() <= name.size() || text[name.size()] != '=') continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size(); ++i)
+            same = same && (text[i] | 0x20) == (name[i] | 0x20);
+        if (same) return text.substr(name.size() + 1);
+    }
+    return "";
+}
+
+// Word d of the command line: 0 is the program's own path, 1 to 9 the blank-separated words.
+std::string word(int d) {
+    if (d == 0) {
+        char path[256] = {};
+        command_word(path, 0);
+        return path;
+    }
+    std::string tail = command_tail;
+    int n = 0;
+    for (size_t i = 0; i < tail.size();) {
+        while (i < tail.size() && tail[i] == ' ')
+            ++i;
+        size_t end = tail.find(' ', i);
+        if (end == std::string::npos) end = tail.size();
+        if (end > i && ++n == d) return tail.substr(i, end - i);
+        i = end;
+    }
+    return "";
+}
+
+// The text expanded with the tilde switch on: at most 128 characters, a value at most 121.
+std::string expanded(const std::string& text) {
+    std::string out;
+    auto add = [&](const std::string& piece) {
+        out += piece;
+        if (out.size() > static_cast<size_t>(expand_limit)) out.resize(expand_limit);
+    };
+    size_t i = 0;
+    while (i < text.size() && out.size() < static_cast<size_t>(expand_limit)) {
+        char c = text[i];
+        if (c == '%') {
+            if (i + 1 == text.size() || text[i + 1] == ' ') {
+                add("%");
+                ++i;
+            } else if (text[i + 1] == '%') {
+                i += 2;
+            } else if (text[i + 1] >= '0' && text[i + 1] <= '9') {
+                add(word(text[i + 1] - '0').substr(0, 121));
+                i += 2;
+            } else {
+                size_t close = text.find_first_of("%\r", i + 1);
+                if (close == std::string::npos || text[close] == '\r') break;
+                add(variable(text.substr(i + 1, close - i - 1)).substr(0, 121));
+                i = close + 1;
+            }
+        } else if (c == '~') {
+            if (i + 1 == text.size()) break;
+            char next = text[i + 1];
+            if (next >= '0' && next <= '9') {
+                unsigned code = 0;
+                for (i += 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+                    code = (code * 10 + static_cast<unsigned>(text[i] - '0')) & 0xFF;
+                if (code == 0) break;
+                add(std::string(1, static_cast<char>(code)));
+            } else if (next == '<') {
+                add("~<");
+                i += 2;
+            } else {
+                add(std::string(1, next));
+                i += 2;
+            }
+        } else {
+            add(std::string(1, c));
+            ++i;
+        }
+    }
+    return out;
+}
+
 // The model from the machine's state before the calls.
 Model machine_now(bool dos_output) {
     Model m;
@@ -257,10 +348,8 @@ void check(const Model& m, const char* call) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     start_fuzz_machine(argc, argv);
-    const char* environment[] = {"RED=<red>", "LONG=<yellow on blue>xxxxxxxxxxxxxxxxxxxxxxxxxxxx",
-                                 nullptr};
     host_set_environment(environment);
-    host_set_command_tail("<green> ~<");
+    host_set_command_tail(command_tail);
     captured_output = memfd_create("print_tagged_output", 0);
     if (captured_output < 0 || dup2(captured_output, 1) < 0) std::abort();
     return 0;
@@ -293,8 +382,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         use_screen_output();
     set_colours((control_byte >> 2) & 15, (control_byte >> 6) & 3);
 
-    char work[2 * expand_limit + 2] = {};
-    expand_text(1, work, bytes.data());
+    std::string work = expanded(text);
+    char service[2 * expand_limit + 2] = {};
+    expand_text(1, service, bytes.data());
+    if (work != service)
+        std::fprintf(stderr, "expanded by the rules: \"%s\"\nby expand_text:        \"%s\"\n",
+                     work.c_str(), service);
+    promise(work == service, "the text is expanded by the rules of the text expansion");
     Model model = machine_now(dos);
     print_tagged_model(model, work);
     print_tagged(bytes.data());
