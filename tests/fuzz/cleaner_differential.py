@@ -8,8 +8,9 @@ error level, the screen the run left (characters and colours), and the drive cur
   cleaner_differential.py BUILD_DIR [--files N] [--seed S] [--keep DIR]
 
 The control files mix every keyword in any case and indentation, values run together with their
-keyword or past their field, drives unmounted or written with a colon, tilde codes, a variable,
-repeats past the limits, empty and illegal records, and the three line ends (a last line ended by
+keyword or past their field, drives unmounted, written with a colon or a percent sign, tilde
+codes, a variable, output names naming devices or ending in a colon, repeats past the limits,
+empty and illegal records, and the three line ends (a last line ended by
 a lone carriage return gives the end-of-file report). DISK is named by its path, with its
 extension, through a variable, or not found. Variables that the two machines hold differently
 (PATH, COMSPEC, %0) are never named, and no record names drive C:, where the programs live.
@@ -62,19 +63,21 @@ def cp437_text(data):
 
 EXTENSIONS = [".BAK", ".TMP", ".OLD", ".TXT", ".DOC", ".BAT", ".$$$", ".B~K", ""]
 OUTPUTS = ["CLEANUP.BAT", "SWEEP.BAT", "C.BAT", "KEEP\\IN.BAT", "NOEXT", "LONGNAMEX.BAT",
-           "X.BAT ", ""]
+           "X.BAT ", "", "NUL", "AUX.BAT", "X.BAT:", "50%.BAT", "~<.BAT"]
 
 
 def tree(rng, letter):
-    """A small tree of 8.3 names: files of every extension in the root, in SUB, SUB\\DEEP, KEEP
-    and a directory X.BAK whose name matches a pattern; sometimes an old batch file under an
-    output name that would erase VICTIM.TXT if it were run."""
+    """A small tree of 8.3 names, some with the signs DOS allows in names: files of every
+    extension in the root, in SUB, SUB\\DEEP, KEEP and a directory X.BAK whose name matches a
+    pattern; sometimes an old batch file under an output name that would erase VICTIM.TXT if it
+    were run."""
     files = {}
     for folder in ["", "SUB\\", "SUB\\DEEP\\", "KEEP\\", "X.BAK\\"]:
         if folder and rng.random() < 0.3:
             continue
         for _ in range(rng.randint(0, 4)):
-            name = rng.choice(["A", "OLD", "NOTES", "X1", "DATA", "Z"]) + rng.choice(EXTENSIONS)
+            name = rng.choice(["A", "OLD", "NOTES", "X1", "DATA", "Z", "A&B", "X_1", "$", "A-B",
+                               "A'B", "{X}", "!", "#1"]) + rng.choice(EXTENSIONS)
             files[folder + name] = ("%s %s%s\r\n" % (letter, folder, name)).encode()
     if rng.random() < 0.3:
         files["VICTIM.TXT"] = b"victim\r\n"
@@ -86,7 +89,8 @@ def tree(rng, letter):
 def drive_value(rng, own):
     letter = rng.choice(own)
     return rng.choice([letter, letter, letter, letter.lower(), letter + ":", "   " + letter,
-                       "~%d" % ord(letter), letter + "X", rng.choice(UNMOUNTED), ""])
+                       "~%d" % ord(letter), letter + "X", rng.choice(UNMOUNTED), "", letter + "%",
+                       letter + "%%"])
 
 
 def extension_value(rng):
