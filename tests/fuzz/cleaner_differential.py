@@ -10,15 +10,15 @@ error level, the screen the run left (characters and colours), and the drive cur
 The control files mix every keyword in any case and indentation, values run together with their
 keyword or past their field, drives unmounted, written with a colon or a percent sign, tilde
 codes, a variable, output names naming devices or ending in a colon, repeats past the limits,
-empty and illegal records, and the three line ends (a last line ended by
-a lone carriage return gives the end-of-file report). DISK is named by its path, with its
-extension, through a variable, or not found. Variables that the two machines hold differently
-(PATH, COMSPEC, %0) are never named, and no record names drive C:, where the programs live.
+empty and illegal records, and the three line ends (a last line ended by a lone carriage return
+gives the end-of-file report). DISK is named by its path, with its extension, through a
+variable, or not found. Variables that the two machines hold differently (PATH, COMSPEC, %0) are
+never named, and no record names drive C:, where the programs live.
 
 Two differences of the platforms are allowed, each with its reason: the order of the lines of a
-batch file DISK wrote (in_any_order), and names longer than 8.3, which DOS cuts (short_name). Exit code 0 when
-all agree, 1 when a case differs (its control file, both trees and both screens are kept), 77
-when DOSBox or faketime is missing."""
+batch file DISK wrote (in_any_order), and names longer than 8.3, which DOS cuts (short_name).
+Exit code 0 when all agree, 1 when a case differs (its control file, both trees and both screens
+are kept), 77 when DOSBox or faketime is missing."""
 
 import os
 import random
