@@ -97,15 +97,6 @@ int16_t expand_marked(int tilde_switch, char* destination, char* destination_mar
     return n;
 }
 
-int16_t expand_marked_apart(int tilde_switch, char* destination, char* destination_marks,
-                            const char* source, const char* source_marks, uint8_t* cut) {
-    char* word = take_work_buffer();
-    int16_t n =
-        expand_core(tilde_switch, destination, destination_marks, word, source, source_marks, cut);
-    give_work_buffer(word);
-    return n;
-}
-
 namespace {
 
 // The expansion of source into out, with word as room for a name; marks (when given) receives a

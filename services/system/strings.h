@@ -41,9 +41,6 @@ int16_t expand_text(int tilde_switch, char* destination, const char* source);
 // bytes and overlap neither source; returns the length.
 int16_t expand_marked(int tilde_switch, char* destination, char* destination_marks,
                       const char* source, const char* source_marks, uint8_t* cut);
-// expand_marked into destinations that are none of the sources, made there without a copy.
-int16_t expand_marked_apart(int tilde_switch, char* destination, char* destination_marks,
-                            const char* source, const char* source_marks, uint8_t* cut);
 // destination := source cut to 127 characters; returns the number kept.
 int16_t assign_string(char* destination, const char* source);
 // destination := source cut to 121 characters (source first); returns the number kept.

@@ -38,17 +38,22 @@ TEST(CommandWord, LongWordIsCutTo121) {
     EXPECT_EQ(std::string(word), std::string(121, 'w'));
 }
 
+// The value find_env gives for the case's name is the case's (none where it has none).
+void expect_found(const EnvCase& c) {
+    const char* value = find_env(c.name);
+    if (c.value == nullptr) {
+        EXPECT_EQ(value, nullptr);
+    } else {
+        ASSERT_NE(value, nullptr);
+        EXPECT_STREQ(value, c.value);
+    }
+}
+
 TEST(FindEnv, NamesComparedRegardlessOfCase) {
     host_set_environment(env_environment);
     for (const EnvCase& c : env_cases) {
         SCOPED_TRACE(c.name);
-        const char* value = find_env(c.name);
-        if (c.value == nullptr) {
-            EXPECT_EQ(value, nullptr);
-        } else {
-            ASSERT_NE(value, nullptr);
-            EXPECT_STREQ(value, c.value);
-        }
+        expect_found(c);
     }
 }
 
@@ -68,13 +73,7 @@ TEST(FindEnv, TheFirstEntryOfANameWhateverWasFoundBefore) {
     for (int round = 0; round < 2; ++round) {
         for (const EnvCase& c : cases) {
             SCOPED_TRACE(c.name);
-            const char* value = find_env(c.name);
-            if (c.value == nullptr) {
-                EXPECT_EQ(value, nullptr);
-            } else {
-                ASSERT_NE(value, nullptr);
-                EXPECT_STREQ(value, c.value);
-            }
+            expect_found(c);
         }
     }
     host_set_environment(env_environment);

@@ -331,29 +331,20 @@ TEST_F(StringsTest, BytesHelpers) {
     EXPECT_STREQ(bytes, "xxxgxxg");
 }
 
-// Made in its destinations, an expansion is the one made through work buffers, marks, cut and
-// length as well, for every case with no marks, with every byte marked and with every other one.
-TEST_F(StringsTest, ExpansionApartIsTheExpansion) {
+// Made straight in its destinations, a marked expansion without marks is the one expand_text
+// makes through work buffers: text and length, for every case.
+TEST_F(StringsTest, MarkedExpansionIsTheExpansion) {
     for (const ExpandCase& c : expand_cases) {
-        for (int pattern = 0; pattern < 3; ++pattern) {
-            SCOPED_TRACE(std::string("switch ") + std::to_string(c.tilde_switch) + " source '" +
-                         c.source + "' marks " + std::to_string(pattern));
-            host_set_command_tail(c.tail);
-            std::string source_marks(std::string(c.source).size() + 1, 0);
-            for (size_t i = 0; i < source_marks.size(); ++i)
-                source_marks[i] = static_cast<char>(pattern == 1 || (pattern == 2 && i % 2));
-            const char* given = pattern == 0 ? nullptr : source_marks.data();
-            char text[2][expand_limit + 1], marks[2][expand_limit + 1];
-            uint8_t cut[2] = {7, 7};
-            int16_t n[2];
-            fill_bytes(marks, 0x55, sizeof marks);
-            n[0] = expand_marked(c.tilde_switch, text[0], marks[0], c.source, given, &cut[0]);
-            n[1] = expand_marked_apart(c.tilde_switch, text[1], marks[1], c.source, given, &cut[1]);
-            EXPECT_EQ(n[1], n[0]);
-            EXPECT_EQ(cut[1], cut[0]);
-            EXPECT_EQ(std::string(text[1]), std::string(text[0]));
-            EXPECT_EQ(std::string(marks[1], n[1]), std::string(marks[0], n[0]));
-        }
+        SCOPED_TRACE(std::string("switch ") + std::to_string(c.tilde_switch) + " source '" +
+                     c.source + "'");
+        host_set_command_tail(c.tail);
+        StringValue plain;
+        char text[expand_limit + 1], marks[expand_limit + 1];
+        uint8_t cut = 7;
+        int16_t n = expand_marked(c.tilde_switch, text, marks, c.source, nullptr, &cut);
+        EXPECT_EQ(n, expand_text(c.tilde_switch, plain, c.source));
+        EXPECT_EQ(std::string(text), std::string(plain));
+        EXPECT_NE(cut, 7);
     }
 }
 
@@ -365,7 +356,7 @@ void every_operation() {
     expand_text(0, b, a);
     char marks[expand_limit + 1] = {};
     uint8_t cut = 0;
-    expand_marked_apart(1, b, marks, a, nullptr, &cut);
+    expand_marked(1, b, marks, a, nullptr, &cut);
     string_pos("%1", a);
     string_mid(b, a, 2, 5);
     trim_left(b, a);
