@@ -27,6 +27,8 @@ import subprocess
 import sys
 import tempfile
 
+from differential_common import read, start
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_DOSBOX = os.path.join(HERE, "..", "dos", "run_dosbox.sh")
 FAKE_CLOCK = os.path.join(HERE, "..", "fake_clock.sh")
@@ -175,14 +177,6 @@ def snapshot(root):
             with open(path, "rb") as f:
                 entries[os.path.relpath(path, root)] = f.read()
     return entries
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return None
 
 
 def host_screen(path):
@@ -336,20 +330,10 @@ def keep_case(keep, n, case, host, dos):
 
 
 def main():
-    args = sys.argv[1:]
-    if not args:
-        print(__doc__)
-        return 2
-    build = os.path.abspath(args[0])
-    options = {"--files": "12", "--seed": "1", "--keep": ""}
-    i = 1
-    while i < len(args):
-        options[args[i]] = args[i + 1]
-        i += 2
-    for tool in ["dosbox", "faketime"]:
-        if not shutil.which(tool):
-            print("skipped: %s is not installed" % tool)
-            return 77
+    started = start(__doc__, sys.argv[1:], {"--files": "12", "--seed": "1", "--keep": ""})
+    if isinstance(started, int):
+        return started
+    build, options = started
     rng = random.Random(int(options["--seed"]))
     cases = []
     for n in range(int(options["--files"])):

@@ -18,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 
+from differential_common import read, start
+
 DAY = "2024-02-29"
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_DOSBOX = os.path.join(HERE, "..", "dos", "run_dosbox.sh")
@@ -96,29 +98,11 @@ def host_run(rotaplan, data, work):
     return {name: read(os.path.join(work, name)) for name in OUTPUTS}
 
 
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return None
-
-
 def main():
-    args = sys.argv[1:]
-    if not args:
-        print(__doc__)
-        return 2
-    build = os.path.abspath(args[0])
-    options = {"--files": "20", "--large": "2", "--seed": "1", "--keep": ""}
-    i = 1
-    while i < len(args):
-        options[args[i]] = args[i + 1]
-        i += 2
-    for tool in ["dosbox", "faketime"]:
-        if not shutil.which(tool):
-            print("skipped: %s is not installed" % tool)
-            return 77
+    started = start(__doc__, sys.argv[1:], {"--files": "20", "--large": "2", "--seed": "1", "--keep": ""})
+    if isinstance(started, int):
+        return started
+    build, options = started
     rotaplan = os.path.join(build, "rotaplan", "rotaplan")
     com = os.path.join(build, "dos", "ROTAPLAN.COM")
     rng = random.Random(int(options["--seed"]))
