@@ -78,6 +78,23 @@ void print_line(const char* text) {
     print_plain("\r\n");
 }
 
+// A blank at either end of a redirection's target: space, tab, carriage return, line feed.
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// target := text without its blanks at either end, as it stands: the line it comes from was
+// expanded once already.
+void trim_target(char* target, const char* text) {
+    int16_t start = 0;
+    int16_t end = string_length(text);
+    while (start < end && is_blank(text[start]))
+        ++start;
+    while (end > start && is_blank(text[end - 1]))
+        --end;
+    put(target, text + start, static_cast<int16_t>(end - start));
+}
+
 // Work buffers for every text of a parsed command, and its flags cleared.
 void take_parts(ParsedCommand* command) {
     command->text = take_work_buffer();
@@ -112,7 +129,7 @@ void parse_command(const char* command_line, ParsedCommand* command) {
             command->redirection = redirect_append;
             ++rest;
         }
-        trim_both(command->target, line + rest);
+        trim_target(command->target, line + rest);
         line[i] = 0;
         break;
     }
@@ -414,7 +431,9 @@ void redirect_output(const char* file_name, int16_t append) {
     if (n > 0 && name[n - 1] == ':') name[n - 1] = 0;
     uint16_t file = 0;
     uint16_t error;
-    if (append && file_exists(name)) {
+    // The name came expanded with its line: whether to append is asked of the file that is then
+    // opened, not of the one a second expansion would name.
+    if (append && file_exists_as_named(name)) {
         uint32_t end = 0;
         error = dos_open_file(name, access_write, &file);
         if (error == dos_ok) dos_seek_file(file, seek_from_end, 0, &end);

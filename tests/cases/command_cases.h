@@ -169,6 +169,11 @@ inline constexpr CommandCase command_cases[] = {
      on_both},
     {"redirect_target_ends_at_blank", "LOCAL z>OUT3.TXT extra", bin_path, shell_recorder,
      "OUT3.TXT", nullptr, 0, on_both},
+    // The line is expanded once: ">" creates and ">>" appends to the file left of "~~".
+    {"create_target_expanded_once", "LOCAL y >~~NEW.TXT", bin_path, shell_recorder, "~NEW.TXT",
+     nullptr, 0, on_both},
+    {"append_target_expanded_once", "LOCAL x >>~~APP.TXT", bin_path, shell_recorder, "~APP.TXT",
+     "old line\r\n", 0, on_both},
 
     // Another drive current.
     {"current_drive_searched_first", "DPROG", nullptr, shell_recorder, nullptr, nullptr, 0, on_both,

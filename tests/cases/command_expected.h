@@ -90,6 +90,8 @@ inline const std::map<std::string, CommandExpected>& command_expectations() {
         {"redirect_to_nul_with_colon", {"", {}}},
         {"interpreter_redirected", {"", recorded("copy SRC.TXT DST.TXT ")}},
         {"redirect_target_ends_at_blank", {"", shown("LOCAL.COM", " z")}},
+        {"create_target_expanded_once", {"", shown("LOCAL.COM", " y ")}},
+        {"append_target_expanded_once", {"", "old line\r\n" + shown("LOCAL.COM", " x ")}},
         {"redirect_unusable", {"Unable to redirect.\r\n" + shown("LOCAL.COM", ""), {}}},
         {"current_drive_searched_first", {shown("DPROG.COM", ""), {}}},
         {"path_drive_dot_other_drive", {shown("ROOTPROG.COM", " x"), {}}},
