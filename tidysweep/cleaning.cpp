@@ -17,13 +17,14 @@ void draw_banner_box() {
     draw_box(2, 14, 1, 6, 60, 10, 4);
 }
 
-// 1 when the program name of "*IPUT" (up to a blank or "/") ends in an extension. The runner
-// drops a written extension up to the next blank, so "DISK.COM/T/B" would lose the switches.
+// 1 when the program name of "*IPUT" (up to a blank or "/") ends in an extension: a dot with
+// no backslash after it. The runner drops a written extension up to the next blank, so
+// "DISK.COM/T/B" would lose the switches.
 int16_t input_has_extension() {
     const char* name = cleaner.input_path;
     int16_t dot = 0;
     for (int16_t k = 0; name[k] && name[k] != ' ' && name[k] != '\t' && name[k] != '/'; ++k) {
-        if (name[k] == '\\' || name[k] == ':')
+        if (name[k] == '\\')
             dot = 0;
         else if (name[k] == '.')
             dot = 1;

@@ -142,11 +142,12 @@ void parse_command(const char* command_line, ParsedCommand* command) {
         ++i;
     int16_t end = i;
     // The extension the user wrote is never used: the search tries its own. A dot before the
-    // last backslash of the name belongs to a directory and stays.
+    // last backslash of the name belongs to a directory and stays; a colon after it does not
+    // make it one (TOOL.:/X is TOOL with the extension ".:/X").
     int16_t dot = -1;
     for (int16_t k = start; k < end; ++k) {
-        if (line[k] == '\\' || line[k] == ':') {
-            command->path_flag = 1;
+        if (line[k] == '\\' || line[k] == ':') command->path_flag = 1;
+        if (line[k] == '\\') {
             dot = -1;
         } else if (line[k] == '.' && dot < 0) {
             dot = k;

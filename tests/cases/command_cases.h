@@ -80,6 +80,11 @@ inline constexpr CommandCase command_cases[] = {
     {"slash_begins_arguments", "LOCAL/X y", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"extension_dropped_with_slash", "LOCAL.X/Y z", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
+    // A colon after the dot keeps no directory: the extension goes up to the blank.
+    {"colon_after_dot_full_path", "C:\\ROOTPROG.:/X y", nullptr, shell_recorder, nullptr, nullptr,
+     0, on_both},
+    {"colon_after_dot_without_drive", "LOCAL.:/X y", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
     {"expanded_line", "LOCAL ~65%SHOWVAR% %%", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
     {"long_line_cut", "LOCAL " COMMAND_LONG_TEXT, bin_path, shell_recorder, nullptr, nullptr, 0,

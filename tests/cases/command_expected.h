@@ -38,6 +38,9 @@ inline const std::map<std::string, CommandExpected>& command_expectations() {
         {"name_then_blanks", {shown("LOCAL.COM", ""), {}}},
         {"slash_begins_arguments", {shown("LOCAL.COM", " /X y"), {}}},
         {"extension_dropped_with_slash", {shown("LOCAL.COM", " z"), {}}},
+        {"colon_after_dot_full_path", {shown("ROOTPROG.COM", " y"), {}}},
+        // The colon makes the name a path without a drive, for the interpreter.
+        {"colon_after_dot_without_drive", {recorded("LOCAL y"), {}}},
         {"expanded_line", {shown("LOCAL.COM", " Ashown "), {}}},
         // The expansion keeps 128 characters: the name, a blank and 122 of the argument.
         {"long_line_cut", {shown("LOCAL.COM", " " + long_text.substr(0, 122)), {}}},

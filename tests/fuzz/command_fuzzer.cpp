@@ -140,17 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "the search finds a program exactly when the run starts one");
     if (runs.empty()) return 0;
     promise(inside_drives(runs[0].program), "what is started is a file of one of the drives");
-    // Known and kept in findings/command: a colon after the dot of a name ("C:\TOOL.:/X")
-    // keeps the dot in the runner, as a backslash would, where the reading rules drop the
-    // extension and what follows it up to a blank.
-    std::string word = std::string(expanded_line);
-    size_t first = word.find_first_not_of(" \t");
-    word = first == std::string::npos ? std::string() : word.substr(first);
-    word = word.substr(0, word.find_first_of(" \t/"));
-    size_t dot = word.find('.');
-    bool colon_after_dot = dot != std::string::npos && word.find(':', dot) != std::string::npos;
-    if (runs[0].program != scratch_root + "/COMMAND.COM" &&
-        (!colon_after_dot || std::getenv("FUZZ_KNOWN_FAULTS"))) {
+    if (runs[0].program != scratch_root + "/COMMAND.COM") {
         promise(runs[0].tail == modelled_tail(expanded_line),
                 "a program gets the rest of its line, one space before it, as its tail");
     }

@@ -11,6 +11,8 @@ CALL OLDCASE.BAT 4
 CALL OLDCASE.BAT 5
 TIDYSWP EXT.CTL
 CALL LEVEL.BAT EXT.LVL
+TIDYSWP EXT2.CTL
+CALL LEVEL.BAT EXT2.LVL
 REM After each run: its error level, its screen, and a file written on the drive then current.
 TIDYSWP TEST.CTL
 CALL LEVEL.BAT TEST.LVL
