@@ -4,7 +4,9 @@
 // name decides where it goes: the command interpreter for internal commands, drives and paths
 // without a drive, the program search for everything else. The search (current directory or a
 // named directory, then PATH; .COM, .EXE, .BAT in that order) lives in one place, and
-// command_found walks the same road without starting anything or printing anything.
+// command_found walks the same road without starting anything or printing anything. run_command
+// walks it that way too before it sets up the line's redirection, so that the file the
+// redirection makes is never what the line starts.
 #include "services/system/command.h"
 
 #include "platform/platform.h"
@@ -39,6 +41,18 @@ int16_t redirection_taken = 1;
 // Set while command_found walks the road of run_command: nothing is started or printed, and
 // finding a file (or the interpreter) counts as success.
 int16_t probing = 0;
+
+// The program files a search tries, numbered in the order it tries them. run_command searches
+// before its redirection makes or empties a file, then starts from the candidate chosen there:
+// the redirection's own target (I >I.EXE) is never the program of its line.
+int16_t candidate_number = 0; // the candidate tried last
+int16_t first_candidate = 0;  // candidates numbered below it are passed over
+int16_t chosen_candidate = 0; // the candidate that started (or, while probing, would); 0: none
+constexpr int16_t no_candidate = 0x7fff;
+
+// The attributes of the files a program may be loaded from.
+constexpr uint8_t program_attributes =
+    attribute_normal | attribute_read_only | attribute_hidden | attribute_system;
 
 enum Redirection : int16_t { redirect_none = 0, redirect_create = 1, redirect_append = 2 };
 
@@ -243,6 +257,26 @@ int16_t program_there(const char* path) {
     return file_exists_as_named(path);
 }
 
+// 1 when a program can be loaded from that path: an empty file holds none, and DOS would run
+// whatever memory holds in its place.
+int16_t loadable_there(const char* path) {
+    DosFoundFile found;
+    return program_there(path) && dos_find_first(path, program_attributes, &found) == dos_ok &&
+           found.size > 0;
+}
+
+// Numbers the next candidate of the search; 1 when it is to be tried.
+int16_t next_candidate() {
+    ++candidate_number;
+    return candidate_number >= first_candidate;
+}
+
+// Notes the candidate that ran (or would); passes on whether it did.
+int16_t chosen(int16_t started) {
+    if (started) chosen_candidate = candidate_number;
+    return started;
+}
+
 // Tries the path as .COM, .EXE and .BAT in that order; a .BAT goes to the interpreter with the
 // command text. 1 when something ran.
 int16_t search_here(const char* path, const char* command_text, const char* tail) {
@@ -250,12 +284,17 @@ int16_t search_here(const char* path, const char* command_text, const char* tail
     char* candidate = take_work_buffer();
     int16_t found = 0;
     for (int16_t e = 0; e < 3 && !found; ++e) {
+        if (!next_candidate()) continue;
         fill_bytes(candidate, 0, work_buffer_size);
         copy_bytes(candidate, path, static_cast<uint16_t>(string_length(path)));
         set_extension(candidate, extensions[e]);
-        if (!program_there(candidate)) continue;
-        found = e < 2 ? start_program(candidate, tail) : interpret(command_text);
-        if (e == 2) break; // the interpreter's outcome is the search's
+        if (e < 2) {
+            if (loadable_there(candidate)) found = chosen(start_program(candidate, tail));
+            continue;
+        }
+        // An empty batch file is one that does nothing; the interpreter's outcome is the
+        // search's.
+        if (program_there(candidate)) found = chosen(interpret(command_text));
     }
     give_work_buffer(candidate);
     return found;
@@ -366,7 +405,8 @@ Outcome dispatch(const ParsedCommand* command) {
     if (command->path_flag && length == 2) return through_interpreter(name);
     if (command->path_flag && name[2] == '\\') {
         // A full path is first started as written, then searched with the extensions.
-        if (program_there(name) && start_program(name, tail)) return ran;
+        if (next_candidate() && loadable_there(name) && chosen(start_program(name, tail)))
+            return ran;
         return search_here(name, text, tail) ? ran : not_runnable;
     }
     if (command->path_flag) {
@@ -395,12 +435,23 @@ void run_command(const char* command_line, int16_t launcher) {
     ParsedCommand command;
     take_parts(&command);
     parse_command(command_line, &command);
+    // The search decides before the redirection makes or empties a file; the run then starts
+    // from the candidate it chose, or tries none.
+    probing = 1;
+    candidate_number = 0;
+    chosen_candidate = 0;
+    dispatch(&command);
+    probing = 0;
+    first_candidate = chosen_candidate ? chosen_candidate : no_candidate;
     redirection_taken = 1;
     if (command.redirection != redirect_none) {
         redirect_output(command.target, command.redirection == redirect_append);
         redirection_taken = redirection_state.active;
     }
-    if (dispatch(&command) == not_runnable) {
+    candidate_number = 0;
+    Outcome outcome = dispatch(&command);
+    first_candidate = 0;
+    if (outcome == not_runnable) {
         print_plain("Unable to run ");
         print_plain(command.text);
         print_plain("\r\n");
@@ -418,6 +469,7 @@ int16_t command_found(const char* command_line) {
     take_parts(&command);
     parse_command(command_line, &command);
     probing = 1;
+    candidate_number = 0;
     int16_t found = dispatch(&command) == ran;
     probing = 0;
     give_parts(&command);

@@ -28,6 +28,10 @@ inline constexpr FixtureFile command_fixture[] = {
     {"UP\\SUB\\KEEP.TXT", "keep\r\n"},
     {"ROOTPROG.COM", nullptr},
     {"D:DPROG.COM", nullptr}, // on drive D:, whose root is a directory of its own
+    {"HERE\\EMPTY.COM", ""},  // an empty file holds no program
+    {"HERE\\SKIP.COM", ""},
+    {"HERE\\SKIP.EXE", nullptr},
+    {"HERE\\EMPTYBAT.BAT", ""}, // an empty batch file does nothing
 };
 
 // The directories of the tree, parents first.
@@ -231,6 +235,18 @@ inline constexpr CommandCase command_cases[] = {
      nullptr, 0, on_both},
     {"path_element_not_expanded_not_found", "PATHPROG", "C:\\BIN~", shell_recorder, nullptr,
      nullptr, 1, on_both},
+
+    // The search decides before the redirection makes or empties a file, and an empty file is
+    // no program: the line's own target is not started.
+    {"redirection_target_not_started", "MADE1 >MADE1.EXE", bin_path, shell_recorder, "MADE1.EXE",
+     nullptr, 0, on_both},
+    {"redirection_target_batch_not_run", "MADE2 >MADE2.BAT", bin_path, shell_recorder, "MADE2.BAT",
+     nullptr, 0, on_both},
+    {"empty_program_not_started", "EMPTY a", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"empty_program_not_found", "EMPTY", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
+    {"empty_com_passed_over", "SKIP x", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"empty_batch_file_runs", "EMPTYBAT", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
 
     // The platform's own interpreter.
     {"copy_copies", "copy SRC.TXT COPIED.TXT", bin_path, shell_platform, "COPIED.TXT", nullptr, 0,

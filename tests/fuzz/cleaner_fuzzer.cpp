@@ -78,9 +78,11 @@ bool same_nocase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
+// A file of the machine; a program one is not empty, as an empty file holds no program.
 void make_file(const std::string& path, bool executable) {
     FILE* f = std::fopen(path.c_str(), "wb");
     promise(f != nullptr, "the fuzzer can make its machine's files");
+    if (executable) std::fputs("\xC3", f); // a return, the shortest program
     std::fclose(f);
     if (executable) chmod(path.c_str(), 0755);
 }
