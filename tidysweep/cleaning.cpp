@@ -32,6 +32,16 @@ int16_t input_has_extension() {
     return dot;
 }
 
+// 1 when the runner's expansion of the line it is given (tilde switch on) leaves the text as it
+// stands.
+int16_t expands_to_itself(const char* text) {
+    StringValue expanded = {};
+    expand_text(1, expanded, text);
+    for (int16_t k = 0; text[k] || expanded[k]; ++k)
+        if (text[k] != expanded[k]) return 0;
+    return 1;
+}
+
 // line := the first part of a DISK command, up to and with the extension; a blank before the
 // switches where the program is written with its extension, so that DISK still gets them.
 void disk_program_part(char* line, const char* extension) {
@@ -150,6 +160,12 @@ int16_t build_disk_command(int16_t n, int16_t m) {
 int16_t disk_would_start() {
     if (cleaner.drive_count == 0 || cleaner.extension_count == 0) return 1;
     StringValue line = {};
+    // The runner expands DISK's line once more: a "%" or "~" left in "*IPUT" or "*PARM" would
+    // take the switches with it (DISK%/T/B *.B% runs DISK alone) or start another program.
+    for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
+        disk_program_part(line, string_element(cleaner.extension_list, m));
+        if (!expands_to_itself(line)) return 0;
+    }
     disk_program_part(line, string_element(cleaner.extension_list, 1));
     return command_found(line);
 }
@@ -182,15 +198,11 @@ int16_t names_device(const char* path) {
 
 int16_t batch_file_named_plainly(const char* drive) {
     StringValue name = {};
-    StringValue expanded = {};
     batch_file_name(name, drive);
-    expand_text(1, expanded, name);
-    int16_t k = 0;
-    for (; name[k] || expanded[k]; ++k)
-        if (name[k] != expanded[k]) return 0;
+    int16_t k = string_length(name);
     // The runner drops one colon at the end of a redirection's target, as of a device (NUL:);
     // a device's name sends the list to the device.
-    return k > 0 && name[k - 1] != ':' && !names_device(name);
+    return expands_to_itself(name) && k > 0 && name[k - 1] != ':' && !names_device(name);
 }
 
 void erase_command(char* line, const char* drive) {

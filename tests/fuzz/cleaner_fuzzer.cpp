@@ -112,22 +112,6 @@ std::string trimmed_tail(const std::string& tail) {
     return start == std::string::npos ? std::string() : tail.substr(start, end - start + 1);
 }
 
-// Faults found and not yet mended, kept in tests/fuzz/findings/: steered round unless
-// FUZZ_KNOWN_FAULTS is set.
-bool known_faults_checked() {
-    return std::getenv("FUZZ_KNOWN_FAULTS") != nullptr;
-}
-
-// No value of the control file holds a "%" after its reading.
-bool values_plain() {
-    std::string all = std::string(cleaner.input_path) + cleaner.output_path;
-    for (int16_t n = 1; n <= cleaner.extension_count; ++n)
-        all += string_element(cleaner.extension_list, n);
-    for (int16_t n = 1; n <= cleaner.drive_count; ++n)
-        all += string_element(cleaner.drive_list, n);
-    return all.find('%') == std::string::npos;
-}
-
 void check_runs(uint8_t start_drive) {
     std::string interpreter = without_trailing_slash(scratch_root) + "/COMMAND.COM";
     std::set<std::string> written; // the batch files this run's DISK wrote
@@ -139,14 +123,10 @@ void check_runs(uint8_t start_drive) {
                          tail.compare(tail.size() - 6, 6, " ERASE") == 0 &&
                          tail.find("/T/B *") == std::string::npos;
         if (!erase_run) {
-            // A batch file that cannot be made (a drive value with more than its letter), or a
-            // line whose redirection a "%" in a value swallowed: the command still runs, its
-            // output to the screen, and writes no batch file.
+            // A batch file that cannot be made (a drive value with more than its letter): the
+            // command still runs, its output to the screen, and writes no batch file.
             if (run.output == unredirected) continue;
             written.insert(run.output); // checked below where the rules say where it must be
-            // A "%" left in a value is expanded again with the line the runner is given (its
-            // rules), which may take part of the line with it: what DISK gets then is not checked.
-            if (!values_plain() && !known_faults_checked()) continue;
             // The command that "*IPUT" names: DISK, or whatever the control file's writer put
             // there, which may be a command of the interpreter.
             if (base_name(run.program) == "DISK") {

@@ -1,8 +1,8 @@
 @ECHO OFF
 REM The cleaner in DOSBox: every report, a test run, the example of two drives, and a run erasing
 REM batch files.
-CALL REPORTS.BAT
 SET TOOLS=C:\UTIL
+CALL REPORTS.BAT
 CALL COLUMNS.BAT
 CALL OLDCASE.BAT 1
 CALL OLDCASE.BAT 2
