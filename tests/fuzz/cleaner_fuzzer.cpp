@@ -74,6 +74,28 @@ std::string host_form(std::string path) {
     return form;
 }
 
+// A path below a drive's root as DOS resolves it: "." is the directory it stands in, ".." the one
+// above, and the root's parent is the root ("\..\UTIL" is \UTIL).
+std::string resolved_below_root(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += "/" + part;
+    return joined;
+}
+
 bool same_nocase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
@@ -135,12 +157,12 @@ void check_runs(uint8_t start_drive) {
                 promise(tail.find('>') == std::string::npos, // "<" and "|" are text
                         "DISK's tail holds no redirection");
             }
-            // d:\ and the output path, which may name a directory of the drive; a new file's
-            // name ends at a blank, as DOS creates it.
+            // d:\ and the output path, which may name a directory of the drive (its "." and ".."
+            // resolved there); a new file's name ends at a blank, as DOS creates it.
             std::string output_name = cleaner.output_path;
             output_name = output_name.substr(0, output_name.find(' '));
-            std::string expected =
-                host_form(without_trailing_slash(run.drive_root) + "/" + output_name);
+            std::string expected = without_trailing_slash(run.drive_root) +
+                                   resolved_below_root(host_form("/" + output_name));
             promise(same_nocase(run.output, expected),
                     "DISK writes into the output batch file on the drive being cleaned");
             continue;
