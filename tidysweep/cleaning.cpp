@@ -170,32 +170,6 @@ int16_t disk_would_start() {
     return command_found(line);
 }
 
-namespace {
-
-// The names DOS keeps for its devices: in any directory and with any extension they name the
-// device, not a file.
-constexpr const char* device_names[] = {"CON",  "NUL",  "CLOCK$", "PRN",  "AUX",  "LPT1",
-                                        "LPT2", "LPT3", "COM1",   "COM2", "COM3", "COM4"};
-
-// 1 when the last part of a path, up to its dot, is the name of a device.
-int16_t names_device(const char* path) {
-    int16_t start = 0;
-    for (int16_t k = 0; path[k]; ++k)
-        if (path[k] == '\\' || path[k] == '/' || path[k] == ':')
-            start = static_cast<int16_t>(k + 1);
-    StringValue base = {};
-    int16_t n = 0;
-    while (path[start + n] && path[start + n] != '.' && path[start + n] != ' ' && n < 8) {
-        base[n] = path[start + n];
-        ++n;
-    }
-    for (const char* device : device_names)
-        if (compare_nocase(base, device) == 0) return 1;
-    return 0;
-}
-
-} // namespace
-
 int16_t batch_file_named_plainly(const char* drive) {
     StringValue name = {};
     batch_file_name(name, drive);

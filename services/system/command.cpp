@@ -248,13 +248,14 @@ void set_extension(char* path, const char* ext) {
 }
 
 // 1 when a program file of that path is there. A wildcard names no one program: DOS cannot
-// load a program from a pattern, so a name or a PATH element holding "*" or "?" finds nothing.
+// load a program from a pattern, so a name or a PATH element holding "*" or "?" finds nothing;
+// nor does a device's name (NUL, C:\LPT3.BAT), which the interpreter would read lines from.
 // The line was expanded when it was read: the path is looked for as it will be started, not
 // expanded again.
 int16_t program_there(const char* path) {
     for (int16_t k = 0; path[k]; ++k)
         if (path[k] == '*' || path[k] == '?') return 0;
-    return file_exists_as_named(path);
+    return !names_device(path) && file_exists_as_named(path);
 }
 
 // 1 when a program can be loaded from that path: an empty file holds none, and DOS would run

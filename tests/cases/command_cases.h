@@ -226,6 +226,11 @@ inline constexpr CommandCase command_cases[] = {
     {"wildcard_path_element_not_found", "PATHPROG", "*:.", shell_recorder, nullptr, nullptr, 1,
      on_both},
 
+    // A device's name, in any directory and with any extension, names no program.
+    {"device_not_run", "NUL a", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"device_full_path_not_found", "C:\\NUL.BAT /X", nullptr, shell_recorder, nullptr, nullptr, 1,
+     on_both},
+
     // The line is expanded once: what is left of a "~~" is looked for as it is started.
     {"tilde_left_by_expansion_not_run", "C:\\~~ROOTPROG a", nullptr, shell_recorder, nullptr,
      nullptr, 0, on_both},

@@ -118,6 +118,8 @@ inline const std::map<std::string, CommandExpected>& command_expectations() {
         {"wildcard_drive_and_name_not_run", {"Path not found.\r\n" + unable("C:LOC*"), {}}},
         {"wildcard_path_element_not_run", {unable("PATHPROG x"), {}}},
         {"wildcard_path_element_not_found", {"FOUND 0\r\n", {}}},
+        {"device_not_run", {unable("NUL a"), {}}},
+        {"device_full_path_not_found", {"FOUND 0\r\n", {}}},
         {"tilde_left_by_expansion_not_run", {unable("C:\\~ROOTPROG a"), {}}},
         {"tilde_left_by_expansion_not_found", {"FOUND 0\r\n", {}}},
         {"path_element_not_expanded_not_run", {unable("PATHPROG x"), {}}},
