@@ -63,7 +63,8 @@ void show_testmode_banner();
 // Builds the DISK command of drive n for extension m into its command_table element; 0 when the
 // line would not fit an element, so that a cut could not change the batch file it writes.
 int16_t build_disk_command(int16_t n, int16_t m);
-// 1 when DISK would be found for the first command line of the pass, or when none will run.
+// 1 when DISK would be found for the first command line of the pass, and the runner's expansion
+// of every DISK line leaves its program, switches and pattern as built; or when none will run.
 int16_t disk_would_start();
 // destination := the output batch file of a drive: d:\output_path.
 void batch_file_name(char* destination, const char* drive);

@@ -17,18 +17,27 @@ void draw_banner_box() {
     draw_box(2, 14, 1, 6, 60, 10, 4);
 }
 
-// 1 when the program name of "*IPUT" (up to a blank or "/") ends in an extension. The runner
-// drops a written extension up to the next blank, so "DISK.COM/T/B" would lose the switches.
+// 1 when the program name of "*IPUT" (up to a blank or "/") ends in an extension: a dot with
+// no backslash after it. The runner drops a written extension up to the next blank, so
+// "DISK.COM/T/B" would lose the switches.
 int16_t input_has_extension() {
     const char* name = cleaner.input_path;
     int16_t dot = 0;
     for (int16_t k = 0; name[k] && name[k] != ' ' && name[k] != '\t' && name[k] != '/'; ++k) {
-        if (name[k] == '\\' || name[k] == ':')
+        if (name[k] == '\\')
             dot = 0;
         else if (name[k] == '.')
             dot = 1;
     }
     return dot;
+}
+
+// 1 when the runner's expansion of the line it is given (tilde switch on) leaves the text as it
+// stands.
+int16_t expands_to_itself(const char* text) {
+    StringValue expanded = {};
+    expand_text(1, expanded, text);
+    return same_bytes(text, expanded) ? 1 : 0;
 }
 
 // line := the first part of a DISK command, up to and with the extension; a blank before the
@@ -149,46 +158,23 @@ int16_t build_disk_command(int16_t n, int16_t m) {
 int16_t disk_would_start() {
     if (cleaner.drive_count == 0 || cleaner.extension_count == 0) return 1;
     StringValue line = {};
+    // The runner expands DISK's line once more: a "%" or "~" left in "*IPUT" or "*PARM" would
+    // take the switches with it (DISK%/T/B *.B% runs DISK alone) or start another program.
+    for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
+        disk_program_part(line, string_element(cleaner.extension_list, m));
+        if (!expands_to_itself(line)) return 0;
+    }
     disk_program_part(line, string_element(cleaner.extension_list, 1));
     return command_found(line);
 }
 
-namespace {
-
-// The names DOS keeps for its devices: in any directory and with any extension they name the
-// device, not a file.
-constexpr const char* device_names[] = {"CON",  "NUL",  "CLOCK$", "PRN",  "AUX",  "LPT1",
-                                        "LPT2", "LPT3", "COM1",   "COM2", "COM3", "COM4"};
-
-// 1 when the last part of a path, up to its dot, is the name of a device.
-int16_t names_device(const char* path) {
-    int16_t start = 0;
-    for (int16_t k = 0; path[k]; ++k)
-        if (path[k] == '\\' || path[k] == '/' || path[k] == ':')
-            start = static_cast<int16_t>(k + 1);
-    StringValue base = {};
-    int16_t n = 0;
-    while (path[start + n] && path[start + n] != '.' && path[start + n] != ' ' && n < 8) {
-        base[n] = path[start + n];
-        ++n;
-    }
-    for (const char* device : device_names)
-        if (compare_nocase(base, device) == 0) return 1;
-    return 0;
-}
-
-} // namespace
-
 int16_t batch_file_named_plainly(const char* drive) {
     StringValue name = {};
-    StringValue expanded = {};
     batch_file_name(name, drive);
-    expand_text(1, expanded, name);
-    if (!same_bytes(name, expanded)) return 0;
     int16_t k = string_length(name);
     // The runner drops one colon at the end of a redirection's target, as of a device (NUL:);
     // a device's name sends the list to the device.
-    return k > 0 && name[k - 1] != ':' && !names_device(name);
+    return expands_to_itself(name) && k > 0 && name[k - 1] != ':' && !names_device(name);
 }
 
 void erase_command(char* line, const char* drive) {

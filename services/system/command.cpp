@@ -4,7 +4,9 @@
 // name decides where it goes: the command interpreter for internal commands, drives and paths
 // without a drive, the program search for everything else. The search (current directory or a
 // named directory, then PATH; .COM, .EXE, .BAT in that order) lives in one place, and
-// command_found walks the same road without starting anything or printing anything.
+// command_found walks the same road without starting anything or printing anything. run_command
+// walks it that way too before it sets up the line's redirection, so that the file the
+// redirection makes is never what the line starts.
 #include "services/system/command.h"
 
 #include "platform/platform.h"
@@ -39,6 +41,18 @@ int16_t redirection_taken = 1;
 // Set while command_found walks the road of run_command: nothing is started or printed, and
 // finding a file (or the interpreter) counts as success.
 int16_t probing = 0;
+
+// The program files a search tries, numbered in the order it tries them. run_command searches
+// before its redirection makes or empties a file, then starts from the candidate chosen there:
+// the redirection's own target (I >I.EXE) is never the program of its line.
+int16_t candidate_number = 0; // the candidate tried last
+int16_t first_candidate = 0;  // candidates numbered below it are passed over
+int16_t chosen_candidate = 0; // the candidate that started (or, while probing, would); 0: none
+constexpr int16_t no_candidate = 0x7fff;
+
+// The attributes of the files a program may be loaded from.
+constexpr uint8_t program_attributes =
+    attribute_normal | attribute_read_only | attribute_hidden | attribute_system;
 
 enum Redirection : int16_t { redirect_none = 0, redirect_create = 1, redirect_append = 2 };
 
@@ -78,6 +92,23 @@ void print_line(const char* text) {
     print_plain("\r\n");
 }
 
+// A blank at either end of a redirection's target: space, tab, carriage return, line feed.
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// target := text without its blanks at either end, as it stands: the line it comes from was
+// expanded once already.
+void trim_target(char* target, const char* text) {
+    int16_t start = 0;
+    int16_t end = string_length(text);
+    while (start < end && is_blank(text[start]))
+        ++start;
+    while (end > start && is_blank(text[end - 1]))
+        --end;
+    put(target, text + start, static_cast<int16_t>(end - start));
+}
+
 // Work buffers for every text of a parsed command, and its flags cleared.
 void take_parts(ParsedCommand* command) {
     command->text = take_work_buffer();
@@ -112,7 +143,7 @@ void parse_command(const char* command_line, ParsedCommand* command) {
             command->redirection = redirect_append;
             ++rest;
         }
-        trim_both(command->target, line + rest);
+        trim_target(command->target, line + rest);
         line[i] = 0;
         break;
     }
@@ -125,11 +156,12 @@ void parse_command(const char* command_line, ParsedCommand* command) {
         ++i;
     int16_t end = i;
     // The extension the user wrote is never used: the search tries its own. A dot before the
-    // last backslash of the name belongs to a directory and stays.
+    // last backslash of the name belongs to a directory and stays; a colon after it does not
+    // make it one (TOOL.:/X is TOOL with the extension ".:/X").
     int16_t dot = -1;
     for (int16_t k = start; k < end; ++k) {
-        if (line[k] == '\\' || line[k] == ':') {
-            command->path_flag = 1;
+        if (line[k] == '\\' || line[k] == ':') command->path_flag = 1;
+        if (line[k] == '\\') {
             dot = -1;
         } else if (line[k] == '.' && dot < 0) {
             dot = k;
@@ -216,13 +248,34 @@ void set_extension(char* path, const char* ext) {
 }
 
 // 1 when a program file of that path is there. A wildcard names no one program: DOS cannot
-// load a program from a pattern, so a name or a PATH element holding "*" or "?" finds nothing.
+// load a program from a pattern, so a name or a PATH element holding "*" or "?" finds nothing;
+// nor does a device's name (NUL, C:\LPT3.BAT), which the interpreter would read lines from.
 // The line was expanded when it was read: the path is looked for as it will be started, not
 // expanded again.
 int16_t program_there(const char* path) {
     for (int16_t k = 0; path[k]; ++k)
         if (path[k] == '*' || path[k] == '?') return 0;
-    return file_exists_as_named(path);
+    return !names_device(path) && file_exists_as_named(path);
+}
+
+// 1 when a program can be loaded from that path: an empty file holds none, and DOS would run
+// whatever memory holds in its place.
+int16_t loadable_there(const char* path) {
+    DosFoundFile found;
+    return program_there(path) && dos_find_first(path, program_attributes, &found) == dos_ok &&
+           found.size > 0;
+}
+
+// Numbers the next candidate of the search; 1 when it is to be tried.
+int16_t next_candidate() {
+    ++candidate_number;
+    return candidate_number >= first_candidate;
+}
+
+// Notes the candidate that ran (or would); passes on whether it did.
+int16_t chosen(int16_t started) {
+    if (started) chosen_candidate = candidate_number;
+    return started;
 }
 
 // Tries the path as .COM, .EXE and .BAT in that order; a .BAT goes to the interpreter with the
@@ -232,12 +285,17 @@ int16_t search_here(const char* path, const char* command_text, const char* tail
     char* candidate = take_work_buffer();
     int16_t found = 0;
     for (int16_t e = 0; e < 3 && !found; ++e) {
+        if (!next_candidate()) continue;
         fill_bytes(candidate, 0, work_buffer_size);
         copy_bytes(candidate, path, static_cast<uint16_t>(string_length(path)));
         set_extension(candidate, extensions[e]);
-        if (!program_there(candidate)) continue;
-        found = e < 2 ? start_program(candidate, tail) : interpret(command_text);
-        if (e == 2) break; // the interpreter's outcome is the search's
+        if (e < 2) {
+            if (loadable_there(candidate)) found = chosen(start_program(candidate, tail));
+            continue;
+        }
+        // An empty batch file is one that does nothing; the interpreter's outcome is the
+        // search's.
+        if (program_there(candidate)) found = chosen(interpret(command_text));
     }
     give_work_buffer(candidate);
     return found;
@@ -348,7 +406,8 @@ Outcome dispatch(const ParsedCommand* command) {
     if (command->path_flag && length == 2) return through_interpreter(name);
     if (command->path_flag && name[2] == '\\') {
         // A full path is first started as written, then searched with the extensions.
-        if (program_there(name) && start_program(name, tail)) return ran;
+        if (next_candidate() && loadable_there(name) && chosen(start_program(name, tail)))
+            return ran;
         return search_here(name, text, tail) ? ran : not_runnable;
     }
     if (command->path_flag) {
@@ -377,12 +436,23 @@ void run_command(const char* command_line, int16_t launcher) {
     ParsedCommand command;
     take_parts(&command);
     parse_command(command_line, &command);
+    // The search decides before the redirection makes or empties a file; the run then starts
+    // from the candidate it chose, or tries none.
+    probing = 1;
+    candidate_number = 0;
+    chosen_candidate = 0;
+    dispatch(&command);
+    probing = 0;
+    first_candidate = chosen_candidate ? chosen_candidate : no_candidate;
     redirection_taken = 1;
     if (command.redirection != redirect_none) {
         redirect_output(command.target, command.redirection == redirect_append);
         redirection_taken = redirection_state.active;
     }
-    if (dispatch(&command) == not_runnable) {
+    candidate_number = 0;
+    Outcome outcome = dispatch(&command);
+    first_candidate = 0;
+    if (outcome == not_runnable) {
         print_plain("Unable to run ");
         print_plain(command.text);
         print_plain("\r\n");
@@ -400,6 +470,7 @@ int16_t command_found(const char* command_line) {
     take_parts(&command);
     parse_command(command_line, &command);
     probing = 1;
+    candidate_number = 0;
     int16_t found = dispatch(&command) == ran;
     probing = 0;
     give_parts(&command);
@@ -414,7 +485,9 @@ void redirect_output(const char* file_name, int16_t append) {
     if (n > 0 && name[n - 1] == ':') name[n - 1] = 0;
     uint16_t file = 0;
     uint16_t error;
-    if (append && file_exists(name)) {
+    // The name came expanded with its line: whether to append is asked of the file that is then
+    // opened, not of the one a second expansion would name.
+    if (append && file_exists_as_named(name)) {
         uint32_t end = 0;
         error = dos_open_file(name, access_write, &file);
         if (error == dos_ok) dos_seek_file(file, seek_from_end, 0, &end);

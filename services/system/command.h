@@ -12,7 +12,8 @@ constexpr int16_t launch_execute = 0;
 void run_command(const char* command_line, int16_t launcher);
 // 0 when the last run_command's ">" or ">>" could not be set up (its output went elsewhere).
 int16_t last_redirection_taken();
-// Standard output goes to the named file from now on (append 1: at its end).
+// Standard output goes to the named file (as given, not expanded again) from now on (append 1:
+// at its end).
 void redirect_output(const char* file_name, int16_t append);
 // Standard output is again what it was before redirect_output; the redirection file is closed.
 void end_redirect();

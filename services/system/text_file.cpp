@@ -396,6 +396,33 @@ int16_t file_exists_as_named(const char* name) {
     return found_as_file(name);
 }
 
+namespace {
+
+// The names DOS keeps for its devices: in any directory and with any extension they name the
+// device, not a file.
+constexpr const char* device_names[] = {"CON",  "NUL",  "CLOCK$", "PRN",  "AUX",  "LPT1",
+                                        "LPT2", "LPT3", "COM1",   "COM2", "COM3", "COM4"};
+
+} // namespace
+
+int16_t names_device(const char* path) {
+    int16_t start = 0;
+    for (int16_t k = 0; path[k]; ++k)
+        if (path[k] == '\\' || path[k] == '/' || path[k] == ':')
+            start = static_cast<int16_t>(k + 1);
+    const char* base = path + start;
+    for (const char* device : device_names) {
+        int16_t n = 0;
+        for (; device[n]; ++n) {
+            char c = base[n];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != device[n]) break;
+        }
+        if (!device[n] && (base[n] == 0 || base[n] == '.' || base[n] == ' ')) return 1;
+    }
+    return 0;
+}
+
 int16_t files_equal(const char* first, const char* second) {
     uint16_t a = 0, b = 0;
     if (dos_open_file(first, access_read, &a) != dos_ok) return 0;

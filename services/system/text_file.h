@@ -49,6 +49,9 @@ void close_all_files();
 int16_t file_exists(const char* name);
 // 1 when a directory search finds a file (not a directory) of the name as given, not expanded.
 int16_t file_exists_as_named(const char* name);
+// 1 when the last part of a path (as given), up to its dot or a blank, is the name of a DOS
+// device (CON, NUL, PRN, AUX, LPT1-LPT3, COM1-COM4, CLOCK$), in any letter case.
+int16_t names_device(const char* path);
 // 1 when the two files (names as given, not expanded) hold the same bytes; 0 when they differ or
 // either cannot be read.
 int16_t files_equal(const char* first, const char* second);

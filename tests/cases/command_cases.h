@@ -28,6 +28,10 @@ inline constexpr FixtureFile command_fixture[] = {
     {"UP\\SUB\\KEEP.TXT", "keep\r\n"},
     {"ROOTPROG.COM", nullptr},
     {"D:DPROG.COM", nullptr}, // on drive D:, whose root is a directory of its own
+    {"HERE\\EMPTY.COM", ""},  // an empty file holds no program
+    {"HERE\\SKIP.COM", ""},
+    {"HERE\\SKIP.EXE", nullptr},
+    {"HERE\\EMPTYBAT.BAT", ""}, // an empty batch file does nothing
 };
 
 // The directories of the tree, parents first.
@@ -79,6 +83,11 @@ inline constexpr CommandCase command_cases[] = {
     {"name_then_blanks", "LOCAL   ", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"slash_begins_arguments", "LOCAL/X y", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
     {"extension_dropped_with_slash", "LOCAL.X/Y z", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    // A colon after the dot keeps no directory: the extension goes up to the blank.
+    {"colon_after_dot_full_path", "C:\\ROOTPROG.:/X y", nullptr, shell_recorder, nullptr, nullptr,
+     0, on_both},
+    {"colon_after_dot_without_drive", "LOCAL.:/X y", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
     {"expanded_line", "LOCAL ~65%SHOWVAR% %%", bin_path, shell_recorder, nullptr, nullptr, 0,
      on_both},
@@ -169,6 +178,11 @@ inline constexpr CommandCase command_cases[] = {
      on_both},
     {"redirect_target_ends_at_blank", "LOCAL z>OUT3.TXT extra", bin_path, shell_recorder,
      "OUT3.TXT", nullptr, 0, on_both},
+    // The line is expanded once: ">" creates and ">>" appends to the file left of "~~".
+    {"create_target_expanded_once", "LOCAL y >~~NEW.TXT", bin_path, shell_recorder, "~NEW.TXT",
+     nullptr, 0, on_both},
+    {"append_target_expanded_once", "LOCAL x >>~~APP.TXT", bin_path, shell_recorder, "~APP.TXT",
+     "old line\r\n", 0, on_both},
 
     // Another drive current.
     {"current_drive_searched_first", "DPROG", nullptr, shell_recorder, nullptr, nullptr, 0, on_both,
@@ -212,6 +226,11 @@ inline constexpr CommandCase command_cases[] = {
     {"wildcard_path_element_not_found", "PATHPROG", "*:.", shell_recorder, nullptr, nullptr, 1,
      on_both},
 
+    // A device's name, in any directory and with any extension, names no program.
+    {"device_not_run", "NUL a", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"device_full_path_not_found", "C:\\NUL.BAT /X", nullptr, shell_recorder, nullptr, nullptr, 1,
+     on_both},
+
     // The line is expanded once: what is left of a "~~" is looked for as it is started.
     {"tilde_left_by_expansion_not_run", "C:\\~~ROOTPROG a", nullptr, shell_recorder, nullptr,
      nullptr, 0, on_both},
@@ -221,6 +240,18 @@ inline constexpr CommandCase command_cases[] = {
      nullptr, 0, on_both},
     {"path_element_not_expanded_not_found", "PATHPROG", "C:\\BIN~", shell_recorder, nullptr,
      nullptr, 1, on_both},
+
+    // The search decides before the redirection makes or empties a file, and an empty file is
+    // no program: the line's own target is not started.
+    {"redirection_target_not_started", "MADE1 >MADE1.EXE", bin_path, shell_recorder, "MADE1.EXE",
+     nullptr, 0, on_both},
+    {"redirection_target_batch_not_run", "MADE2 >MADE2.BAT", bin_path, shell_recorder, "MADE2.BAT",
+     nullptr, 0, on_both},
+    {"empty_program_not_started", "EMPTY a", bin_path, shell_recorder, nullptr, nullptr, 0,
+     on_both},
+    {"empty_program_not_found", "EMPTY", bin_path, shell_recorder, nullptr, nullptr, 1, on_both},
+    {"empty_com_passed_over", "SKIP x", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
+    {"empty_batch_file_runs", "EMPTYBAT", bin_path, shell_recorder, nullptr, nullptr, 0, on_both},
 
     // The platform's own interpreter.
     {"copy_copies", "copy SRC.TXT COPIED.TXT", bin_path, shell_platform, "COPIED.TXT", nullptr, 0,

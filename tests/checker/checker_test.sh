@@ -145,6 +145,10 @@ has "YOU SPECIFIED DRIVE WHICH ISN'T MOUNTED: Q"; has "THE CLEANER WOULD STOP HE
 crlf '*IPUT C:\NODISK' '*OPUT CLEANUP.BAT' '*DISK C' '*PARM .BAK' >"$work/c/NODISK.CTL"
 run disk_missing 2 /C NODISK.CTL
 has "UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"; lacks "DISK WOULD LIST"
+# A "%" left at the end of *IPUT would take DISK's switches with it when the runner expands the line.
+crlf '*IPUT C:\DISK%' '*OPUT CLEANUP.BAT' '*DISK C' '*PARM .BAK' >"$work/c/PERCENT.CTL"
+run disk_percent 2 /C PERCENT.CTL
+has "UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"; lacks "DISK WOULD LIST"
 crlf '*IPUT C:\DISK' '*OPUT CLEANUP.BAT' '*DISK C' >"$work/c/NOPARM.CTL"
 run no_extension 2 /C NOPARM.CTL
 has "YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"

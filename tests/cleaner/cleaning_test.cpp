@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Cleaner, ExpandedAgain, ::testing::ValuesIn(expanded_ag
 // "*IPUT" written with the program's extension: the runner drops it up to the next blank, so
 // the cleaner puts a blank before the switches and DISK still gets "/T/B" and its pattern.
 TEST_F(Cleaning, InputWithItsExtensionKeepsDisksSwitches) {
-    for (const char* input : {"U:\\DISK.COM", "U:\\DISK.EXE", "U:\\.\\DISK.X"}) {
+    for (const char* input : {"U:\\DISK.COM", "U:\\DISK.EXE", "U:\\.\\DISK.X", "U:\\DISK.:"}) {
         SCOPED_TRACE(input);
         write_file(drive('C') / "OLD.BAK", "old");
         write_file(drive('C') / "C.CTL", std::string("*IPUT ") + input +

@@ -100,6 +100,25 @@ inline const ReportCase report_cases[] = {
      {"C.CTL"},
      {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
      0},
+    // A device names no program: the interpreter would be handed DISK's line.
+    {"InputNamingADevice",
+     records({"*IPUT C:\\NUL", "*OPUT CLEANUP.BAT", "*DISK D", "*PARM .BAK"}),
+     {"C.CTL"},
+     {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
+     0},
+    // A "%" left at the end of "*IPUT" and "*PARM" by their reading (TOOLS names DISK's
+    // directory) would be expanded again with DISK's line, which would lose the switches and the
+    // pattern (DISK runs alone): the run stops before anything runs.
+    {"InputEndingInAPercentSign",
+     records({"*IPUT %TOOLS%\\DISK%", "*OPUT CLEANUP.BAT", "*DISK D", "*PARM .BAK"}),
+     {"C.CTL"},
+     {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
+     0},
+    {"InputAndExtensionWithPercentSigns",
+     records({"*IPUT %TOOLS%\\DISK%", "*OPUT CLEANUP.BAT", "*DISK D", "*PARM .B%"}),
+     {"C.CTL"},
+     {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
+     0},
 };
 
 // The settings a record yields, seen in the batch file a test run has DISK write.

@@ -16,7 +16,7 @@ TEST_P(Reports, ScreenAndExitCode) {
         if (letter != 'N') fs::create_directories(drive(letter));
     write_file(drive('D') / "OLD.BAK", "old");
     TreeSnapshot before = snapshot(dir_);
-    ProgramRun run = run_cleaner(c.args, drives);
+    ProgramRun run = run_cleaner(c.args, drives, {"TOOLS=U:"});
     EXPECT_EQ(run.exit_code, c.exit_code);
     for (int r = 4; r <= 9; ++r)
         EXPECT_EQ(screen_.row(r), banner_rows[r - 4]) << "row " << r;

@@ -74,13 +74,37 @@ std::string host_form(std::string path) {
     return form;
 }
 
+// A path below a drive's root as DOS resolves it: "." is the directory it stands in, ".." the one
+// above, and the root's parent is the root ("\..\UTIL" is \UTIL).
+std::string resolved_below_root(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += "/" + part;
+    return joined;
+}
+
 bool same_nocase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
+// A file of the machine; a program one is not empty, as an empty file holds no program.
 void make_file(const std::string& path, bool executable) {
     FILE* f = std::fopen(path.c_str(), "wb");
     promise(f != nullptr, "the fuzzer can make its machine's files");
+    if (executable) std::fputs("\xC3", f); // a return, the shortest program
     std::fclose(f);
     if (executable) chmod(path.c_str(), 0755);
 }
@@ -110,22 +134,6 @@ std::string trimmed_tail(const std::string& tail) {
     return start == std::string::npos ? std::string() : tail.substr(start, end - start + 1);
 }
 
-// Faults found and not yet mended, kept in tests/fuzz/findings/: steered round unless
-// FUZZ_KNOWN_FAULTS is set.
-bool known_faults_checked() {
-    return std::getenv("FUZZ_KNOWN_FAULTS") != nullptr;
-}
-
-// No value of the control file holds a "%" after its reading.
-bool values_plain() {
-    std::string all = std::string(cleaner.input_path) + cleaner.output_path;
-    for (int16_t n = 1; n <= cleaner.extension_count; ++n)
-        all += string_element(cleaner.extension_list, n);
-    for (int16_t n = 1; n <= cleaner.drive_count; ++n)
-        all += string_element(cleaner.drive_list, n);
-    return all.find('%') == std::string::npos;
-}
-
 void check_runs(uint8_t start_drive) {
     std::string interpreter = without_trailing_slash(scratch_root) + "/COMMAND.COM";
     std::set<std::string> written; // the batch files this run's DISK wrote
@@ -137,14 +145,10 @@ void check_runs(uint8_t start_drive) {
                          tail.compare(tail.size() - 6, 6, " ERASE") == 0 &&
                          tail.find("/T/B *") == std::string::npos;
         if (!erase_run) {
-            // A batch file that cannot be made (a drive value with more than its letter), or a
-            // line whose redirection a "%" in a value swallowed: the command still runs, its
-            // output to the screen, and writes no batch file.
+            // A batch file that cannot be made (a drive value with more than its letter): the
+            // command still runs, its output to the screen, and writes no batch file.
             if (run.output == unredirected) continue;
             written.insert(run.output); // checked below where the rules say where it must be
-            // A "%" left in a value is expanded again with the line the runner is given (its
-            // rules), which may take part of the line with it: what DISK gets then is not checked.
-            if (!values_plain() && !known_faults_checked()) continue;
             // The command that "*IPUT" names: DISK, or whatever the control file's writer put
             // there, which may be a command of the interpreter.
             if (base_name(run.program) == "DISK") {
@@ -153,12 +157,12 @@ void check_runs(uint8_t start_drive) {
                 promise(tail.find('>') == std::string::npos, // "<" and "|" are text
                         "DISK's tail holds no redirection");
             }
-            // d:\ and the output path, which may name a directory of the drive; a new file's
-            // name ends at a blank, as DOS creates it.
+            // d:\ and the output path, which may name a directory of the drive (its "." and ".."
+            // resolved there); a new file's name ends at a blank, as DOS creates it.
             std::string output_name = cleaner.output_path;
             output_name = output_name.substr(0, output_name.find(' '));
-            std::string expected =
-                host_form(without_trailing_slash(run.drive_root) + "/" + output_name);
+            std::string expected = without_trailing_slash(run.drive_root) +
+                                   resolved_below_root(host_form("/" + output_name));
             promise(same_nocase(run.output, expected),
                     "DISK writes into the output batch file on the drive being cleaned");
             continue;

@@ -26,10 +26,12 @@ struct Run {
 std::vector<Run> runs;
 std::string scratch_root;
 
+// A program file of the machine: not empty, as an empty file holds no program.
 void make_file(const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE* f = std::fopen(path.c_str(), "wb");
     promise(f != nullptr, "the fuzzer can make its machine's files");
+    std::fputs("\xC3", f); // a return, the shortest program
     std::fclose(f);
     chmod(path.c_str(), 0755);
 }
@@ -126,31 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     promise(runs.size() <= 1, "a command line starts one program at most");
     StringValue expanded_line;
     expand_text(1, expanded_line, line.c_str());
-    // Known and kept in findings/command: the line's own redirection, set up before the
-    // search, may create the file the run then starts (an empty I.EXE for "I >I.EXE"), which
-    // the search, redirecting nothing, does not find.
-    bool machine_file = false;
-    for (const char* name :
-         {"TOOL.COM", "BIN/RUN.EXE", "BIN/JOB.BAT", "SUB/DEEP.COM", "COMMAND.COM", "d/DTOOL.COM"})
-        machine_file =
-            machine_file || (runs.size() == 1 && runs[0].program == scratch_root + "/" + name);
-    bool known = runs.size() == 1 && !machine_file;
-    if (!known || std::getenv("FUZZ_KNOWN_FAULTS"))
-        promise((found == 1) == (runs.size() == 1),
-                "the search finds a program exactly when the run starts one");
+    promise((found == 1) == (runs.size() == 1),
+            "the search finds a program exactly when the run starts one");
     if (runs.empty()) return 0;
     promise(inside_drives(runs[0].program), "what is started is a file of one of the drives");
-    // Known and kept in findings/command: a colon after the dot of a name ("C:\TOOL.:/X")
-    // keeps the dot in the runner, as a backslash would, where the reading rules drop the
-    // extension and what follows it up to a blank.
-    std::string word = std::string(expanded_line);
-    size_t first = word.find_first_not_of(" \t");
-    word = first == std::string::npos ? std::string() : word.substr(first);
-    word = word.substr(0, word.find_first_of(" \t/"));
-    size_t dot = word.find('.');
-    bool colon_after_dot = dot != std::string::npos && word.find(':', dot) != std::string::npos;
-    if (runs[0].program != scratch_root + "/COMMAND.COM" &&
-        (!colon_after_dot || std::getenv("FUZZ_KNOWN_FAULTS"))) {
+    if (runs[0].program != scratch_root + "/COMMAND.COM") {
         promise(runs[0].tail == modelled_tail(expanded_line),
                 "a program gets the rest of its line, one space before it, as its tail");
     }

@@ -77,12 +77,16 @@ TEST(DosCleaner, TestRunWritesBatchFilesErasesNothingAndShowsItsBanner) {
     EXPECT_TRUE(fs::exists(c_drive / "A.OLD" / "IN.TXT"));
 }
 
-// DISK named with its extension (C:\UTIL\DISK.COM) still gets "/T/B" and its pattern.
+// DISK named with its extension (C:\UTIL\DISK.COM, C:\UTIL\DISK.:) still gets "/T/B" and its
+// pattern.
 TEST(DosCleaner, InputWithItsExtensionKeepsDisksSwitches) {
-    EXPECT_EQ(level("EXT.LVL"), "0");
-    std::string batch = read_file(c_drive / "EXTRUN.BAT");
-    EXPECT_NE(batch.find("REM DISK /T /B *.OLD ON C:\r\n"), std::string::npos) << batch;
-    EXPECT_NE(batch.find("IF \"%1\"==\"ERASE\" DEL C:\\A.OLD\r\n"), std::string::npos) << batch;
+    for (const char* run : {"EXT", "EXT2"}) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(level((std::string(run) + ".LVL").c_str()), "0");
+        std::string batch = read_file(c_drive / (std::string(run) + "RUN.BAT"));
+        EXPECT_NE(batch.find("REM DISK /T /B *.OLD ON C:\r\n"), std::string::npos) << batch;
+        EXPECT_NE(batch.find("IF \"%1\"==\"ERASE\" DEL C:\\A.OLD\r\n"), std::string::npos) << batch;
+    }
 }
 
 TEST(DosCleaner, ExampleErasesBothDrivesAndLeavesTheBatchFiles) {

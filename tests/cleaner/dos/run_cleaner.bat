@@ -1,8 +1,8 @@
 @ECHO OFF
 REM The cleaner in DOSBox: every report, a test run, the example of two drives, and a run erasing
 REM batch files.
-CALL REPORTS.BAT
 SET TOOLS=C:\UTIL
+CALL REPORTS.BAT
 CALL COLUMNS.BAT
 CALL OLDCASE.BAT 1
 CALL OLDCASE.BAT 2
@@ -11,6 +11,8 @@ CALL OLDCASE.BAT 4
 CALL OLDCASE.BAT 5
 TIDYSWP EXT.CTL
 CALL LEVEL.BAT EXT.LVL
+TIDYSWP EXT2.CTL
+CALL LEVEL.BAT EXT2.LVL
 REM After each run: its error level, its screen, and a file written on the drive then current.
 TIDYSWP TEST.CTL
 CALL LEVEL.BAT TEST.LVL

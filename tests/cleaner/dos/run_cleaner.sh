@@ -54,6 +54,8 @@ ctl '*IPUT C:\UTIL\DISK' '*OPUT CLEANUP.BAT' '*DISK C' '*DISK D' '*PARM .BAK' '*
 ctl '*IPUT C:\UTIL\DISK' '*OPUT SWEEP.BAT' '*DISK D' '*PARM .BAT' '*PARM .DOC' > "$c/BAT.CTL"
 # DISK named with its extension: it still gets its switches.
 ctl '*IPUT C:\UTIL\DISK.COM' '*OPUT EXTRUN.BAT' '*DISK C' '*PARM .OLD' '*TEST' > "$c/EXT.CTL"
+# A colon after the dot keeps no directory: the extension ".:" is dropped, the switches are not.
+ctl '*IPUT C:\UTIL\DISK.:' '*OPUT EXT2RUN.BAT' '*DISK C' '*PARM .OLD' '*TEST' > "$c/EXT2.CTL"
 
 # Old batch files that a run must not start: each would erase its victim file.
 long_input='C:'
