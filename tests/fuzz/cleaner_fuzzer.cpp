@@ -136,6 +136,9 @@ void check_runs(uint8_t start_drive) {
         bool erase_run = run.program == interpreter && tail.size() > 6 &&
                          tail.compare(tail.size() - 6, 6, " ERASE") == 0 &&
                          tail.find("/T/B *") == std::string::npos;
+        // A DISK line whose switches and pattern a "%" in a value swallowed may look like an
+        // erase run ("..\U ERASE%" as "*IPUT": "/C ..\U ERASE"), in a test run too.
+        if (erase_run && !values_plain() && !known_faults_checked()) continue;
         if (!erase_run) {
             // A batch file that cannot be made (a drive value with more than its letter), or a
             // line whose redirection a "%" in a value swallowed: the command still runs, its
@@ -234,6 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dos_select_drive(2);
     clear_root(scratch_root);
     clear_root(scratch_root + "/d");
+    clear_root(scratch_root + "/UTIL"); // an output path may name a file in it
     FILE* f = std::fopen("FUZZ.CTL", "wb");
     promise(f != nullptr, "the fuzzer can write its control file");
     std::fwrite(data, 1, size, f);
