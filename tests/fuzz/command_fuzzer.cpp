@@ -115,12 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_command(line.c_str(), launch_execute);
     dos_select_drive(2);
     // Left by a redirection of the line: the machine's own files stay.
+    bool redirection_made_file = false;
     for (const auto& entry : std::filesystem::directory_iterator(scratch_root)) {
         std::string name = entry.path().filename().string();
         if (name == "TOOL.COM" || name == "BIN" || name == "SUB" || name == "COMMAND.COM" ||
             name == "d")
             continue;
         std::filesystem::remove_all(entry.path());
+        redirection_made_file = true;
     }
 
     promise(runs.size() <= 1, "a command line starts one program at most");
@@ -134,7 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          {"TOOL.COM", "BIN/RUN.EXE", "BIN/JOB.BAT", "SUB/DEEP.COM", "COMMAND.COM", "d/DTOOL.COM"})
         machine_file =
             machine_file || (runs.size() == 1 && runs[0].program == scratch_root + "/" + name);
-    bool known = runs.size() == 1 && !machine_file;
+    // The same with a batch file the redirection made ("X >X.BAT"), started through the
+    // interpreter.
+    bool interpreter = runs.size() == 1 && runs[0].program == scratch_root + "/COMMAND.COM";
+    bool known = runs.size() == 1 && (!machine_file || (interpreter && redirection_made_file));
     if (!known || std::getenv("FUZZ_KNOWN_FAULTS"))
         promise((found == 1) == (runs.size() == 1),
                 "the search finds a program exactly when the run starts one");
