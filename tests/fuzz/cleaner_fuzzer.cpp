@@ -62,16 +62,28 @@ std::string without_trailing_slash(std::string path) {
     return path;
 }
 
-// A DOS path inside a drive as the host writes it: backslashes become slashes, and a run of
-// them one ("C:\\/X" is C:\X).
-std::string host_form(std::string path) {
-    std::string form;
-    for (char c : path) {
-        if (c == '\\') c = '/';
-        if (c == '/' && !form.empty() && form.back() == '/') continue;
-        form += c;
+// A DOS path from a drive's root as the host resolves it: a run of backslashes or slashes is
+// one ("C:\\/X" is C:\X), "." is the directory it stands in, ".." its parent, and at the root
+// ".." stays there; "/" between the names.
+std::string inside_drive(const std::string& path) {
+    std::vector<std::string> names;
+    std::string name;
+    for (char c : path + "\\") {
+        if (c != '\\' && c != '/') {
+            name += c;
+            continue;
+        }
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        name.clear();
     }
-    return form;
+    std::string joined;
+    for (const std::string& part : names)
+        joined += (joined.empty() ? "" : "/") + part;
+    return joined;
 }
 
 bool same_nocase(const std::string& a, const std::string& b) {
@@ -161,7 +173,7 @@ void check_runs(uint8_t start_drive) {
             std::string output_name = cleaner.output_path;
             output_name = output_name.substr(0, output_name.find(' '));
             std::string expected =
-                host_form(without_trailing_slash(run.drive_root) + "/" + output_name);
+                without_trailing_slash(run.drive_root) + "/" + inside_drive(output_name);
             promise(same_nocase(run.output, expected),
                     "DISK writes into the output batch file on the drive being cleaned");
             continue;
