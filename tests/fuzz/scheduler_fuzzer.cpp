@@ -322,9 +322,10 @@ void check_run(const std::string& data, Day today) {
             if (picked) on = names_pick(line, picked_text);
         } else if (on) {
             std::string job = as_written.substr(0, as_written.find('\0')); // a text ends at 0
-            if (job.find('\x1a') != std::string::npos) {
+            if (job.find('\x1a') != std::string::npos && plain(raw)) {
                 // A batch file stops reading at a Ctrl-Z: such a job is left out (and counted
-                // neither way, so that ROTAPLAN.BAT may not hold it).
+                // neither way, so that ROTAPLAN.BAT may not hold it). Where the Ctrl-Z lies in
+                // a variable's name ("%\x1aPATH%"), the expanded job holds none and may be there.
             } else if (plain(raw) && raw.size() <= 121) {
                 ++batch_fixed;
                 while (batch_at < batch.size() && batch[batch_at] != job)
