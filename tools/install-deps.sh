@@ -11,7 +11,7 @@ packages=(cmake make g++ libc6-dev-i386 pkg-config libgtest-dev libncurses-dev l
           clang-format clang libclang-rt-14-dev sox bc mandoc groff-base man-db systemd
           lintian)
 if [ "${1:-}" = --bench ]; then
-  packages+=(mawk gawk dash findutils time)
+  packages+=(mawk gawk dash findutils time llvm)
 fi
 
 missing=()

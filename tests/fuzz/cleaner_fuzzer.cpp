@@ -62,37 +62,27 @@ std::string without_trailing_slash(std::string path) {
     return path;
 }
 
-// A DOS path inside a drive as the host writes it: backslashes become slashes, and a run of
-// them one ("C:\\/X" is C:\X).
-std::string host_form(std::string path) {
-    std::string form;
-    for (char c : path) {
-        if (c == '\\') c = '/';
-        if (c == '/' && !form.empty() && form.back() == '/') continue;
-        form += c;
-    }
-    return form;
-}
-
-// A path below a drive's root as DOS resolves it: "." is the directory it stands in, ".." the one
-// above, and the root's parent is the root ("\..\UTIL" is \UTIL).
-std::string resolved_below_root(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+// A DOS path from a drive's root as the host resolves it: a run of backslashes or slashes is
+// one ("C:\\/X" is C:\X), "." is the directory it stands in, ".." its parent, and at the root
+// ".." stays there; "/" between the names.
+std::string inside_drive(const std::string& path) {
+    std::vector<std::string> names;
+    std::string name;
+    for (char c : path + "\\") {
+        if (c != '\\' && c != '/') {
+            name += c;
+            continue;
         }
-        start = end + 1;
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        name.clear();
     }
     std::string joined;
-    for (const std::string& part : parts)
-        joined += "/" + part;
+    for (const std::string& part : names)
+        joined += (joined.empty() ? "" : "/") + part;
     return joined;
 }
 
@@ -161,8 +151,8 @@ void check_runs(uint8_t start_drive) {
             // resolved there); a new file's name ends at a blank, as DOS creates it.
             std::string output_name = cleaner.output_path;
             output_name = output_name.substr(0, output_name.find(' '));
-            std::string expected = without_trailing_slash(run.drive_root) +
-                                   resolved_below_root(host_form("/" + output_name));
+            std::string expected =
+                without_trailing_slash(run.drive_root) + "/" + inside_drive(output_name);
             promise(same_nocase(run.output, expected),
                     "DISK writes into the output batch file on the drive being cleaned");
             continue;
@@ -238,6 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dos_select_drive(2);
     clear_root(scratch_root);
     clear_root(scratch_root + "/d");
+    clear_root(scratch_root + "/UTIL"); // an output path may name a file in it
     FILE* f = std::fopen("FUZZ.CTL", "wb");
     promise(f != nullptr, "the fuzzer can write its control file");
     std::fwrite(data, 1, size, f);

@@ -116,14 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     promise(runs.empty(), "the search runs nothing");
     run_command(line.c_str(), launch_execute);
     dos_select_drive(2);
-    // Left by a redirection of the line: the machine's own files stay.
-    for (const auto& entry : std::filesystem::directory_iterator(scratch_root)) {
-        std::string name = entry.path().filename().string();
-        if (name == "TOOL.COM" || name == "BIN" || name == "SUB" || name == "COMMAND.COM" ||
-            name == "d")
-            continue;
-        std::filesystem::remove_all(entry.path());
+    // Left by a redirection of the line, in any directory of the drives: the machine's own
+    // files stay (left there, they would slow every later search and answer it).
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_root)) {
+        std::string name = entry.path().string().substr(scratch_root.size() + 1);
+        bool machine = name == "BIN" || name == "SUB" || name == "d";
+        for (const char* file : {"TOOL.COM", "BIN/RUN.EXE", "BIN/JOB.BAT", "SUB/DEEP.COM",
+                                 "COMMAND.COM", "d/DTOOL.COM"})
+            machine = machine || name == file;
+        if (!machine) left.push_back(entry.path());
     }
+    for (const std::filesystem::path& path : left)
+        std::filesystem::remove_all(path);
 
     promise(runs.size() <= 1, "a command line starts one program at most");
     StringValue expanded_line;

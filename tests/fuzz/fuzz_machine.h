@@ -22,6 +22,17 @@
 void log_line(const char*) {}
 void log_flush() {}
 
+// Room reserved ahead for held writes, granted without asking the host: the fuzzers' scratch
+// drive is a memory one, where reserving a megabyte ahead for every file written zeroes that
+// megabyte (and cutting it back frees it), most of a short input's run; the drive never runs
+// short here, which is all the host would have said.
+extern "C" int fallocate(int, int, off_t, off_t) {
+    return 0;
+}
+extern "C" int fallocate64(int, int, off_t, off_t) {
+    return 0;
+}
+
 // A promise of the code under test, checked: when broken, what was promised goes to standard
 // error and the run aborts, which libFuzzer reports with the stack and keeps as a crash file.
 inline void promise(bool kept, const char* what) {

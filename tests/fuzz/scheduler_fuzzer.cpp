@@ -281,6 +281,8 @@ void check_run(const std::string& data, Day today) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& raw = lines[i];
         std::string as_written = trim_left_blanks(raw);
+        // A Ctrl-Z after blanks keeps them: at the start of a line it would end the data file.
+        if (!as_written.empty() && as_written[0] == 26) as_written = raw;
         std::string line = normalised(raw);
         int16_t space = 0;
         int keyword = keyword_of(line, &space);
@@ -322,9 +324,10 @@ void check_run(const std::string& data, Day today) {
             if (picked) on = names_pick(line, picked_text);
         } else if (on) {
             std::string job = as_written.substr(0, as_written.find('\0')); // a text ends at 0
-            if (job.find('\x1a') != std::string::npos) {
+            if (job.find('\x1a') != std::string::npos && plain(raw)) {
                 // A batch file stops reading at a Ctrl-Z: such a job is left out (and counted
-                // neither way, so that ROTAPLAN.BAT may not hold it).
+                // neither way, so that ROTAPLAN.BAT may not hold it). Where the Ctrl-Z lies in
+                // a variable's name ("%\x1aPATH%"), the expanded job holds none and may be there.
             } else if (plain(raw) && raw.size() <= 121) {
                 ++batch_fixed;
                 while (batch_at < batch.size() && batch[batch_at] != job)
@@ -405,8 +408,7 @@ void run_once(DateValue today) {
 
 // Faults of the scheduler already known and being mended: their inputs are steered round unless
 // FUZZ_KNOWN_FAULTS is set, so that the suite's short run stays a check of everything else. A
-// variable's value is expanded a second time ("%" and "~" in it); a line whose first byte after
-// its blanks is Ctrl-Z becomes the end of the data in the next run.
+// variable's value is expanded a second time ("%" and "~" in it).
 bool known_faults_checked() {
     static const bool checked = std::getenv("FUZZ_KNOWN_FAULTS") != nullptr;
     return checked;
@@ -420,15 +422,6 @@ std::string environment_value(const std::string& piece) {
     };
     value.erase(std::remove_if(value.begin(), value.end(), unheld), value.end());
     return value;
-}
-
-// A line whose text, blanks off, begins with Ctrl-Z: the known fault of the second run.
-bool end_of_text_after_blanks(const std::string& data) {
-    for (const std::string& line : data_lines(data)) {
-        std::string text = trim_left_blanks(line);
-        if (!text.empty() && text[0] == 26) return true;
-    }
-    return false;
 }
 
 void write_file(const char* name, const std::string& bytes) {
@@ -457,7 +450,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_run(pieces[2], today);
 
     // The closing copy, then the second run of the day: nothing more is due.
-    if (!known_faults_checked() && end_of_text_after_blanks(pieces[2])) return 0;
     std::string next = file_text("ROTAPLAN.TMP");
     write_file("ROTAPLAN.DAT", next);
     run_once(value);
