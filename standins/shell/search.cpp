@@ -88,6 +88,8 @@ bool run_program(const std::string& written, const std::string& arguments, bool 
     }
     std::string last = name.substr(name.find_last_of("\\/:") + 1);
     if (last.empty()) return false;
+    // A device's name, in any directory and with any extension, names the device: no program.
+    if (host_device_named(last.c_str())) return false;
     size_t dot = last.rfind('.');
     std::vector<std::string> extensions = {".COM", ".EXE", ".BAT"};
     std::string base = name;

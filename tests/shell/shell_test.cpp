@@ -427,6 +427,13 @@ const ShellCase shell_cases[] = {
      0,
      {}},
     {"MissingBatchArgument", {}, {"NOPE.BAT"}, "Bad command or file name\n", 1, {}},
+    // A device's name is no program, in any directory and with any extension.
+    {"DeviceIsNoProgram",
+     batch({{"T.BAT", "@echo off\ncom4 x\nc:\\nul.exe\necho after\n"}}),
+     {"T.BAT"},
+     "Bad command or file name\nBad command or file name\nafter\n",
+     0,
+     {}},
     // ---- Redirection ----
     {"RedirectCreateAppendAndInput",
      batch({{"T.BAT", "@echo off\necho one> out.txt\necho two >>out.txt\necho three >> "
