@@ -160,9 +160,10 @@ int16_t disk_would_start() {
     StringValue line = {};
     // The runner expands DISK's line once more: a "%" or "~" left in "*IPUT" or "*PARM" would
     // take the switches with it (DISK%/T/B *.B% runs DISK alone) or start another program.
+    // A ">" in either would redirect DISK's line there, its switches and batch file with it.
     for (int16_t m = 1; m <= cleaner.extension_count; ++m) {
         disk_program_part(line, string_element(cleaner.extension_list, m));
-        if (!expands_to_itself(line)) return 0;
+        if (!expands_to_itself(line) || string_pos(">", line) > 0) return 0;
     }
     disk_program_part(line, string_element(cleaner.extension_list, 1));
     return command_found(line);

@@ -119,6 +119,18 @@ inline const ReportCase report_cases[] = {
      {"C.CTL"},
      {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
      0},
+    // A ">" in "*IPUT" or "*PARM" would redirect DISK's line there, its switches and batch file
+    // with it: the run stops before anything runs.
+    {"InputHoldingARedirection",
+     records({"*IPUT %TOOLS%\\DISK>LIST.TXT", "*OPUT CLEANUP.BAT", "*DISK D", "*PARM .BAK"}),
+     {"C.CTL"},
+     {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
+     0},
+    {"ExtensionHoldingARedirection",
+     records({"*IPUT %TOOLS%\\DISK", "*OPUT CLEANUP.BAT", "*DISK D", "*PARM .B>K"}),
+     {"C.CTL"},
+     {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
+     0},
 };
 
 // The settings a record yields, seen in the batch file a test run has DISK write.
