@@ -295,10 +295,11 @@ void check_run(const std::string& data, Day today) {
             if (on && keyword == keyword_date) {
                 promise(next[i].compare(0, 8, "*OLD    ") == 0, "a due *DATE line becomes *OLD");
                 if (plain(raw) && raw.size() <= 121)
-                    // The whole text after the date, not only the 71 characters read for it:
+                    // The whole text after the date, not only the 71 characters read for it,
+                    // and past a zero byte, where the string services' reading of it ends:
                     // the data file loses none of the user's words.
-                    promise(next[i] ==
-                                "*OLD    " + trim_blanks(line.substr(static_cast<size_t>(space))),
+                    promise(next[i] == "*OLD    " + trim_blanks(as_written.substr(
+                                                        static_cast<size_t>(space))),
                             "a due *DATE line keeps its date text after *OLD");
                 rewritten = true;
             } else if (on) {
