@@ -143,6 +143,15 @@ uint16_t dos_write_file(uint16_t handle, const void* buffer, uint16_t count, uin
     // no call.
     *done = 0;
     if (count == 0) return dos_ok;
+#ifdef DOS_DISK_ROOM
+    // A test build's disk has room for DOS_DISK_ROOM bytes of the file on standard output: as DOS
+    // on a full disk, the write puts what fits and says how much (a disk image that fills cannot
+    // be cut again in DOSBox, a mounted directory can).
+    uint32_t at = 0;
+    if (handle == 1 && dos_seek_file(handle, 1, 0, &at) == dos_ok && at + count > DOS_DISK_ROOM)
+        count = static_cast<uint16_t>(at >= DOS_DISK_ROOM ? 0 : DOS_DISK_ROOM - at);
+    if (count == 0) return dos_ok;
+#endif
     uint16_t ax;
     bool carry;
     asm volatile("int $0x21"

@@ -984,10 +984,11 @@ TEST_F(ShellRun, RunsTheEraseBatchFileOfDisk) {
 // DISK's batch file on a disk that fills while it is written (the file size limit stands in for
 // the full disk), cut at every byte: it ends with the last whole line, never with a line cut
 // short that would name another file (REPORT.B of REPORT.BAK), and DISK says it was cut.
-// DOSBox 0.74 cannot run this case for DISK.COM: its disk images fail the write that fills them
-// but do not cut a file at a write of no bytes, and its mounted directories report a write done
-// before the host has taken it, so that a full host disk is never seen; -freesize changes only
-// the free space it reports.
+// DOSBox 0.74 cannot fill a disk under DISK.COM honestly: its disk images fail the write that
+// fills them but do not cut a file at a write of no bytes, and its mounted directories report a
+// write done before the host has taken it; -freesize changes only the free space it reports. So
+// dos.disk_on_a_full_disk runs test builds of DISK.COM whose disk has room for a given number of
+// bytes (the write puts what fits, as DOS does), on a mounted directory, which does cut.
 TEST_F(ShellRun, DiskOnAFullDiskWritesOnlyWholeLines) {
     for (const char* name : {"REPORT.BAK", "REPORT.B", "sub/OLD.BAK", "sub/OLD.B", "keep.txt"})
         put(name, "x");
