@@ -981,6 +981,35 @@ TEST_F(ShellRun, RunsTheEraseBatchFileOfDisk) {
     EXPECT_TRUE(fs::exists(drive() / "OUT.BAT"));
 }
 
+// A device's name is no program: "COM4 x" starts nothing (it used to fork and start the host's
+// serial device), where a program along PATH is started. What the interpreter starts is seen
+// through strace, as its output is the same either way.
+TEST_F(ShellRun, ADeviceNamedAsAProgramStartsNothing) {
+    if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    const std::string no_keys;
+    auto starts = [&](const std::string& line) {
+        fs::path log = root_ / "starts.log";
+        run_program("/usr/bin/strace",
+                    {"-f", "-qq", "-e", "trace=execve", "-o", log.string(), without_blanks(DOSBAT),
+                     "/C", line},
+                    {"COMSPEC=" + without_blanks(DOSBAT),
+                     "DOSHOST_DRIVE_D=" + (root_ / "bin").string(), "PATH=D:\\"},
+                    drive().string(), &no_keys);
+        std::ifstream in(log);
+        int count = 0;
+        for (std::string entry; std::getline(in, entry);)
+            count += entry.find("execve(") != std::string::npos;
+        return count;
+    };
+    int program = starts("exitwith 3");
+    if (program == 0) GTEST_SKIP() << "strace may not trace here (no ptrace)";
+    EXPECT_EQ(program, 2); // the interpreter and the program
+    for (const char* line : {"com4 x", "c:\\nul.exe", "LPT1.COM y"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(starts(line), 1); // the interpreter alone
+    }
+}
+
 // DISK's batch file on a disk that fills while it is written (the file size limit stands in for
 // the full disk), cut at every byte: it ends with the last whole line, never with a line cut
 // short that would name another file (REPORT.B of REPORT.BAK), and DISK says it was cut.
