@@ -20,6 +20,7 @@
 #include "rotaplan/scheduler.h"
 #include "services/screen/dialogue.h"
 #include "services/screen/screen.h"
+#include "services/system/bytes.h"
 #include "services/system/text_file.h"
 
 #include <algorithm>
@@ -204,8 +205,12 @@ int keyword_of(const std::string& line, int16_t* space) {
         assign_string(candidate, line.c_str());
     trim_right(candidate, candidate);
     upcase(candidate, candidate);
+    // Compared exactly, as both texts expand: a keyword is its own expansion, so the candidate's
+    // is taken once and held against each name as it stands.
+    char word[work_buffer_size];
+    expand_text(1, word, candidate);
     for (int k = 0; k < keyword_none; ++k)
-        if (compare_exact(candidate, keyword_names[k]) == 0) return k;
+        if (same_bytes(word, keyword_names[k])) return k;
     return keyword_none;
 }
 
@@ -358,8 +363,14 @@ int program_main() {
 
 namespace {
 
+// The messages of a run: the first ones drawn into the box, which takes them as the user sees
+// them; the box scrolls the same way at every line after, so the rest are only counted (drawing
+// each of the thousands a long data file brings would be most of the run).
+constexpr int messages_drawn = 40;
+int messages_shown = 0;
+
 void box_message(uint8_t, const char* text) {
-    add_message_line(text);
+    if (messages_shown++ < messages_drawn) add_message_line(text);
 }
 
 // The user's answer: the next of the input's, noted with the option it picks.
@@ -393,6 +404,7 @@ void run_once(DateValue today) {
     scheduler.menu_header = allocate_string_array(menu_header_lines);
     scheduler.menu_options = allocate_string_array(menu_option_count);
     menus_asked = 0;
+    messages_shown = 0;
     recorded_picks.clear();
     reset_menu();
     open_message_box("Message box...", 18, 10, 60, 8);
