@@ -179,11 +179,23 @@ std::string file_text(const char* name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The line as the scheduler sees it: its first 121 characters expanded, leading blanks off.
+// The line as the scheduler sees it: its first 121 characters expanded, leading blanks off. A
+// longer line is read from after its leading run of text that expands to blanks alone (blanks, a
+// tilde before a blank, two percent signs), so that its blanks do not change what it means.
 std::string normalised(const std::string& raw) {
     StringValue line;
     StringValue source;
-    std::string first = raw.substr(0, 121);
+    size_t from = 0;
+    while (raw.size() > 121 && from < raw.size()) {
+        char next = from + 1 < raw.size() ? raw[from + 1] : '\0';
+        if (is_blank(raw[from]))
+            ++from;
+        else if ((raw[from] == '~' && is_blank(next)) || (raw[from] == '%' && next == '%'))
+            from += 2;
+        else
+            break;
+    }
+    std::string first = raw.substr(from, 121);
     std::memcpy(source, first.c_str(), first.size() + 1);
     trim_left(line, source);
     return line;
@@ -299,13 +311,17 @@ void check_run(const std::string& data, Day today) {
             on = readable && order(due) <= order(today);
             if (on && keyword == keyword_date) {
                 promise(next[i].compare(0, 8, "*OLD    ") == 0, "a due *DATE line becomes *OLD");
-                if (plain(raw) && raw.size() <= 121)
+                if (plain(raw) && raw.size() <= 121) {
                     // The whole text after the date, not only the 71 characters read for it,
                     // and past a zero byte, where the string services' reading of it ends:
-                    // the data file loses none of the user's words.
-                    promise(next[i] == "*OLD    " + trim_blanks(as_written.substr(
-                                                        static_cast<size_t>(space))),
+                    // the data file loses none of the user's words. Its trailing blanks go,
+                    // but for a line holding a zero byte, whose bytes are copied as they stand.
+                    std::string tail =
+                        trim_left_blanks(as_written.substr(static_cast<size_t>(space)));
+                    if (as_written.find('\0') == std::string::npos) tail = trim_blanks(tail);
+                    promise(next[i] == "*OLD    " + tail,
                             "a due *DATE line keeps its date text after *OLD");
+                }
                 rewritten = true;
             } else if (on) {
                 int exact = 0;
