@@ -266,9 +266,11 @@ bool moved_on(const std::string& next, int keyword, Day old, Day today) {
         !digits(date, 6, 4))
         return false;
     Day d{number(date, 6, 4), number(date, 0, 2), number(date, 3, 2)};
-    // A year on keeps February 29, in every year.
-    bool leap_day_kept = keyword == keyword_yearly && d.month == 2 && d.day == 29;
-    if (!real_date(d) && !leap_day_kept) return false;
+    // A year on changes only the year: February 29 stays in every year, and so does a day past
+    // its month's end that the old date read as (02-30, 04-31).
+    bool day_kept = keyword == keyword_yearly && d.month == old.month && d.day == old.day &&
+                    d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31;
+    if (!real_date(d) && !day_kept) return false;
     int exact = 0;
     long period = longest_period(keyword, &exact);
     long ahead = day_number(d) - day_number(today);
