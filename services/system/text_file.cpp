@@ -403,14 +403,9 @@ namespace {
 constexpr const char* device_names[] = {"CON",  "NUL",  "CLOCK$", "PRN",  "AUX",  "LPT1",
                                         "LPT2", "LPT3", "COM1",   "COM2", "COM3", "COM4"};
 
-} // namespace
-
-int16_t names_device(const char* path) {
-    int16_t start = 0;
-    for (int16_t k = 0; path[k]; ++k)
-        if (path[k] == '\\' || path[k] == '/' || path[k] == ':')
-            start = static_cast<int16_t>(k + 1);
-    const char* base = path + start;
+// 1 when the text starts with a device's name, ended by the text's end, a dot, a blank or the
+// end of its part of a path.
+int16_t starts_with_device(const char* base) {
     for (const char* device : device_names) {
         int16_t n = 0;
         for (; device[n]; ++n) {
@@ -418,9 +413,25 @@ int16_t names_device(const char* path) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             if (c != device[n]) break;
         }
-        if (!device[n] && (base[n] == 0 || base[n] == '.' || base[n] == ' ')) return 1;
+        char end = base[n];
+        if (!device[n] &&
+            (end == 0 || end == '.' || end == ' ' || end == ':' || end == '\\' || end == '/'))
+            return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int16_t names_device(const char* path) {
+    // Every part is looked at, not only the last: DOS and the host read "COM1.:L" as COM1 with an
+    // extension, and no file lies below or beside a device's name.
+    for (int16_t k = 0;; ++k) {
+        if ((k == 0 || path[k - 1] == '\\' || path[k - 1] == '/' || path[k - 1] == ':') &&
+            starts_with_device(path + k))
+            return 1;
+        if (!path[k]) return 0;
+    }
 }
 
 int16_t files_equal(const char* first, const char* second) {

@@ -49,8 +49,9 @@ void close_all_files();
 int16_t file_exists(const char* name);
 // 1 when a directory search finds a file (not a directory) of the name as given, not expanded.
 int16_t file_exists_as_named(const char* name);
-// 1 when the last part of a path (as given), up to its dot or a blank, is the name of a DOS
-// device (CON, NUL, PRN, AUX, LPT1-LPT3, COM1-COM4, CLOCK$), in any letter case.
+// 1 when a part of a path (as given; parts end at backslashes, slashes and colons), up to its dot,
+// a blank or a colon, is the name of a DOS device (CON, NUL, PRN, AUX, LPT1-LPT3, COM1-COM4,
+// CLOCK$), in any letter case.
 int16_t names_device(const char* path);
 // 1 when the two files (names as given, not expanded) hold the same bytes; 0 when they differ or
 // either cannot be read.

@@ -106,6 +106,18 @@ inline const ReportCase report_cases[] = {
      {"C.CTL"},
      {"UTILITY 'DISK' DOES NOT EXIST ON SPECIFIED PATH NAME!!!"},
      0},
+    // An output path through a device's name would send DISK's list to the device: read as a
+    // file's name, CON.:L is CON with an extension, and nothing lies below NUL.
+    {"OutputNamingADeviceBeforeAColon",
+     records({"*IPUT %TOOLS%\\DISK", "*OPUT CON.:L", "*DISK D", "*PARM .BAK"}),
+     {"C.CTL"},
+     {"YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"},
+     0},
+    {"OutputBelowADevice",
+     records({"*IPUT %TOOLS%\\DISK", "*OPUT NUL\\CLEANUP.BAT", "*DISK D", "*PARM .BAK"}),
+     {"C.CTL"},
+     {"YOUR OUTPUT BATFILE HAS NOT BEEN CREATED! CHECK PATHNAME!"},
+     0},
     // A "%" left at the end of "*IPUT" and "*PARM" by their reading (TOOLS names DISK's
     // directory) would be expanded again with DISK's line, which would lose the switches and the
     // pattern (DISK runs alone): the run stops before anything runs.

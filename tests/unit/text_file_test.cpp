@@ -409,6 +409,35 @@ TEST_F(TextFiles, FileExists) {
 }
 
 // Two files the scheduler compares after its closing copy: equal only byte for byte, to the end.
+// A device's name anywhere in a path names the device, with any extension and in any part: a
+// list sent there would reach the device, not a file.
+TEST(DeviceNames, EveryPartOfThePathIsLookedAt) {
+    const struct {
+        const char* path;
+        int16_t device;
+    } cases[] = {
+        {"NUL", 1},
+        {"nul.bat", 1},
+        {"C:NUL", 1},
+        {"LPT3:", 1},
+        {"C:\\DIR\\Con.Txt", 1},
+        {"COM1.:L", 1},
+        {"UTIL\\COM1.TMP.B:X", 1},
+        {"NUL\\CLEANUP.BAT", 1},
+        {"A/aux", 1},
+        {"CLOCK$", 1},
+        {"NULL", 0},
+        {"CONS.BAT", 0},
+        {"C:\\COMMAND.COM", 0},
+        {"CLEANUP.BAT", 0},
+        {"C:\\UTIL\\DISK", 0},
+        {"XNUL", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names_device(c.path), c.device) << c.path;
+}
+
 TEST_F(TextFiles, FilesEqualOnlyWhenEveryByteIs) {
     std::string text; // several reads' worth, zero bytes and end-of-text bytes among them
     for (int i = 0; i < 300; ++i)
