@@ -7,11 +7,13 @@
 #include "services/system/runtime.h"
 
 #include <csignal>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -31,6 +33,36 @@ extern "C" int fallocate(int, int, off_t, off_t) {
 }
 extern "C" int fallocate64(int, int, off_t, off_t) {
     return 0;
+}
+
+// The machine's serial and parallel ports are null devices: on a fuzzing host /dev/ttyS0 may be
+// the console of the machine itself, where a read (COPY AUX) waits for ever and what is written
+// lands on that console, and a printer takes what a fuzzer prints. A null device is a character
+// device as they are, so what reaches a port is still seen going there; every other path opens
+// as asked.
+inline const char* port_as_null(const char* path) {
+    bool port = std::strncmp(path, "/dev/ttyS", 9) == 0 || std::strncmp(path, "/dev/lp", 7) == 0;
+    return port ? "/dev/null" : path;
+}
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    return static_cast<int>(syscall(SYS_openat, AT_FDCWD, port_as_null(path), flags, mode));
+}
+extern "C" int open64(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    return static_cast<int>(syscall(SYS_openat, AT_FDCWD, port_as_null(path), flags, mode));
 }
 
 // A promise of the code under test, checked: when broken, what was promised goes to standard
