@@ -64,7 +64,8 @@ void command_set(const std::string& arguments) {
         return;
     }
     if (equals == 0) fail("Syntax error");
-    set_variable(text.substr(0, equals), text.substr(equals + 1));
+    if (!set_variable(text.substr(0, equals), text.substr(equals + 1)))
+        fail("Out of environment space");
 }
 
 void command_path(const std::string& arguments) {
@@ -78,13 +79,15 @@ void command_path(const std::string& arguments) {
             say("No Path");
         return;
     }
-    set_variable("PATH", text == ";" ? std::string() : upper(text));
+    if (!set_variable("PATH", text == ";" ? std::string() : upper(text)))
+        fail("Out of environment space");
 }
 
 void command_prompt(const std::string& arguments) {
     std::string text = arguments;
     if (!text.empty() && strchr(" \t=", text[0])) text = text.substr(1);
-    set_variable("PROMPT", trim(text).empty() ? std::string() : text);
+    if (!set_variable("PROMPT", trim(text).empty() ? std::string() : text))
+        fail("Out of environment space");
 }
 
 void command_ver(const std::string&) {

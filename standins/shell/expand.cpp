@@ -89,10 +89,16 @@ bool find_variable(const std::string& name, std::string* value) {
     return true;
 }
 
-void set_variable(const std::string& name, const std::string& value) {
+bool set_variable(const std::string& name, const std::string& value) {
     size_t i = variable_entry(name);
+    // DOS keeps the environment in at most 32 KiB: each entry with its zero, and one more zero.
+    size_t size = 1;
+    for (size_t k = 0; k < shell.environment.size(); ++k)
+        if (k != i) size += shell.environment[k].size() + 1;
+    if (!value.empty() && size + name.size() + value.size() + 2 > environment_room) return false;
     if (i < shell.environment.size()) shell.environment.erase(shell.environment.begin() + i);
     if (!value.empty()) shell.environment.push_back(upper(name) + "=" + value);
+    return true;
 }
 
 std::string expand_batch_line(const std::string& line, const BatchFile& batch) {

@@ -83,8 +83,11 @@ bool read_console_line(std::string* line, bool prompt);
 
 // The value of an environment variable (name compared regardless of case); false when unset.
 bool find_variable(const std::string& name, std::string* value);
-// Sets a variable (the name upper-cased as DOS does); an empty value removes it.
-void set_variable(const std::string& name, const std::string& value);
+// The most the environment holds, as DOS's: its entries, each ended by a zero, and one more zero.
+constexpr size_t environment_room = 32768;
+// Sets a variable (the name upper-cased as DOS does); an empty value removes it. False, and the
+// environment as it was, when the entry would take the environment past environment_room.
+bool set_variable(const std::string& name, const std::string& value);
 // A batch line with %0..%9, %NAME% and %% replaced as DOS does in batch files.
 std::string expand_batch_line(const std::string& line, const BatchFile& batch);
 // Upper-cases the letters a to z.

@@ -434,6 +434,21 @@ const ShellCase shell_cases[] = {
      "Bad command or file name\nBad command or file name\nafter\n",
      0,
      {}},
+    // The environment holds 32 KiB as DOS's does: a value doubled past it is refused with DOS's
+    // message and keeps what it was (a batch file calling itself once grew one without end).
+    {"EnvironmentHoldsAtMost32KiB",
+     batch({{"T.BAT", "@echo off\nset x=" + std::string(64, 'x') + "\n" +
+                          [] {
+                              std::string lines;
+                              for (int i = 0; i < 10; ++i)
+                                  lines += "set x=%x%%x%\n";
+                              return lines;
+                          }() +
+                          "echo %x%> x.txt\nset x=\nset y=after\necho %y%\n"}}),
+     {"T.BAT"},
+     "Out of environment space\nOut of environment space\nafter\n",
+     0,
+     {{"x.txt", crlf(std::string(16384, 'x') + "\n")}}},
     // ---- Redirection ----
     {"RedirectCreateAppendAndInput",
      batch({{"T.BAT", "@echo off\necho one> out.txt\necho two >>out.txt\necho three >> "
