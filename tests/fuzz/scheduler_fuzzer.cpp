@@ -437,21 +437,12 @@ void run_once(DateValue today) {
     release_block(scheduler.menu_options.elements);
 }
 
-// Faults of the scheduler already known and being mended: their inputs are steered round unless
-// FUZZ_KNOWN_FAULTS is set, so that the suite's short run stays a check of everything else. A
-// variable's value is expanded a second time ("%" and "~" in it).
-bool known_faults_checked() {
-    static const bool checked = std::getenv("FUZZ_KNOWN_FAULTS") != nullptr;
-    return checked;
-}
-
 // A value as a DOS environment holds it: no line end (SET ends at one), at most 120 characters.
 std::string environment_value(const std::string& piece) {
     std::string value = as_text(piece, 120);
-    auto unheld = [](char c) {
-        return c == '\r' || c == '\n' || (!known_faults_checked() && (c == '%' || c == '~'));
-    };
-    value.erase(std::remove_if(value.begin(), value.end(), unheld), value.end());
+    value.erase(
+        std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }),
+        value.end());
     return value;
 }
 
