@@ -54,16 +54,8 @@ extern "C" int open(const char* path, int flags, ...) {
     }
     return static_cast<int>(syscall(SYS_openat, AT_FDCWD, port_as_null(path), flags, mode));
 }
-extern "C" int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
-    return static_cast<int>(syscall(SYS_openat, AT_FDCWD, port_as_null(path), flags, mode));
-}
+// The same call under its large-file name.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 // A promise of the code under test, checked: when broken, what was promised goes to standard
 // error and the run aborts, which libFuzzer reports with the stack and keeps as a crash file.
