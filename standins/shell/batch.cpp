@@ -86,6 +86,25 @@ std::string substitute(const std::string& command, char variable, const std::str
     return out;
 }
 
+// Where a FOR runs: the batch file it is a line of (none at the prompt) and that file's last jump.
+struct ForPlace {
+    size_t depth;    // how many batch files run, the FOR's own the last
+    uint32_t moved;  // its batch file's jump count when it started
+    uint32_t breaks; // the batch jobs broken off before it
+};
+
+ForPlace for_place() {
+    size_t depth = shell.batches.size();
+    return {depth, depth ? shell.batches.back().moved : 0, shell.breaks};
+}
+
+// Whether a FOR stops: its batch file jumped, ended or gave way to another, or the batch job was
+// broken off; what a batch file it CALLs does in itself does not stop it.
+bool moved_on(const ForPlace& place) {
+    if (shell.breaks != place.breaks || shell.batches.size() < place.depth) return true;
+    return place.depth > 0 && shell.batches[place.depth - 1].moved != place.moved;
+}
+
 } // namespace
 
 void command_if(const std::string& arguments) {
@@ -129,11 +148,10 @@ void command_goto(const std::string& arguments) {
     uint32_t offset;
     if (label.empty() || !find_label(shell.batches.back(), label, &offset)) {
         end_batch(); // the batch file ends where its label is missing
-        ++shell.jumps;
         fail("Label not found");
     }
     shell.batches.back().offset = offset;
-    ++shell.jumps;
+    shell.batches.back().moved = ++shell.jumps;
 }
 
 void command_call(const std::string& arguments) {
@@ -188,9 +206,9 @@ void command_for(const std::string& arguments) {
     // A value is put into the command as one word; it is never read again for redirection or
     // percent signs, so nothing a file name holds can become a command of its own.
     shell.in_for = true;
-    uint32_t jumps = shell.jumps;
+    ForPlace place = for_place();
     for (const std::string& value : values) {
-        if (shell.leave || shell.jumps != jumps) break;
+        if (shell.leave || moved_on(place)) break;
         try {
             run_command_text(substitute(command, variable, value));
         } catch (const CommandFailure& failure) {
@@ -222,11 +240,12 @@ void start_batch(const std::string& dos_name, const std::string& written_name,
         return;
     }
     batch.echo_before = shell.batches.back().echo_before; // it takes the place of the other
+    batch.moved = ++shell.jumps;
     shell.batches.back() = batch;
-    ++shell.jumps;
 }
 
-// Ctrl-C during a batch file: DOS asks whether to end it (and every batch file that called it).
+// Ctrl-C during a batch file: DOS asks whether to end it (and every batch file that called it,
+// and a FOR that called one).
 void ask_to_terminate() {
     break_pressed = 0;
     for (;;) {
@@ -236,9 +255,11 @@ void ask_to_terminate() {
         if (c == 0) c = 'Y'; // no one there to answer
         if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
             say(std::string(1, c));
-            if (c == 'y' || c == 'Y')
+            if (c == 'y' || c == 'Y') {
                 while (!shell.batches.empty())
                     end_batch();
+                ++shell.breaks; // a FOR that called one of them stops with it
+            }
             return;
         }
     }

@@ -21,6 +21,7 @@ struct BatchFile {
     size_t shift = 0;               // how many SHIFTs have moved the words
     uint32_t offset = 0;            // byte offset of the next line to read
     bool echo_before = true;        // the echo state when it was started, given back at its end
+    uint32_t moved = 0;             // the jump count at its last GOTO or taking another's place
 };
 
 // The interpreter's program-wide state.
@@ -31,7 +32,8 @@ struct Shell {
     bool in_for = false;                  // a FOR is running its command (FOR cannot nest)
     bool leave = false;                   // EXIT was given
     int error_level = 0;                  // exit code of the last program run
-    uint32_t jumps = 0;                   // GOTOs and batch changes so far (a FOR stops at one)
+    uint32_t jumps = 0;                   // GOTOs and batch changes so far
+    uint32_t breaks = 0;                  // batch jobs ended by Ctrl-C so far
     uint32_t change_points = 0;           // programs run, output into files, key waits
     uint32_t name_changes = 0;            // commands that replace, rename or remove files
     int files_written = 0; // ">" files of the lines running (a CALLed file runs inside its line)

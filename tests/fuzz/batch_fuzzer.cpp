@@ -3,7 +3,7 @@
 // MD, RD and the rest), on a scratch drive C: with a few files, a directory, and two symbolic
 // links to a directory beside the drive. No program is started: the drive holds none and PATH
 // names no directory. Input: the batch file's bytes. A batch file that runs on past 400 lines is
-// broken off as a user would, with Ctrl-C.
+// broken off as a user would, with Ctrl-C (and left past 4000, had its keyboard answered N).
 //
 // What is checked:
 // - nothing outside the drive changes (the directory beside it, reached through the links or by
@@ -212,7 +212,9 @@ void check_touched(const std::map<std::string, std::string>& before,
 
 } // namespace
 
-// Reads the next line of a batch file, and counts it: past the limit the user breaks it off.
+// Reads the next line of a batch file, and counts it: past the limit the user breaks it off, at
+// every line; one whose keyboard is a file may answer N each time, so past ten times the limit
+// the user leaves the interpreter.
 extern "C" bool
 __real__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPb(
     BatchFile& batch, std::string* line, bool* missing);
@@ -220,6 +222,7 @@ extern "C" bool
 __wrap__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPb(
     BatchFile& batch, std::string* line, bool* missing) {
     if (++lines_read > 400) break_pressed = 1;
+    if (lines_read > 4000) shell.leave = true;
     return __real__Z15read_batch_lineR9BatchFilePNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPb(
         batch, line, missing);
 }
