@@ -42,6 +42,11 @@ void list_environment() {
         say(entry);
 }
 
+// Sets a variable for SET, PATH or PROMPT; a full environment refuses it as DOS does.
+void change_variable(const std::string& name, const std::string& value) {
+    if (!set_variable(name, value)) fail("Out of environment space");
+}
+
 void command_set(const std::string& arguments) {
     std::string text = arguments;
     size_t start = text.find_first_not_of(" \t");
@@ -64,8 +69,7 @@ void command_set(const std::string& arguments) {
         return;
     }
     if (equals == 0) fail("Syntax error");
-    if (!set_variable(text.substr(0, equals), text.substr(equals + 1)))
-        fail("Out of environment space");
+    change_variable(text.substr(0, equals), text.substr(equals + 1));
 }
 
 void command_path(const std::string& arguments) {
@@ -79,15 +83,13 @@ void command_path(const std::string& arguments) {
             say("No Path");
         return;
     }
-    if (!set_variable("PATH", text == ";" ? std::string() : upper(text)))
-        fail("Out of environment space");
+    change_variable("PATH", text == ";" ? std::string() : upper(text));
 }
 
 void command_prompt(const std::string& arguments) {
     std::string text = arguments;
     if (!text.empty() && strchr(" \t=", text[0])) text = text.substr(1);
-    if (!set_variable("PROMPT", trim(text).empty() ? std::string() : text))
-        fail("Out of environment space");
+    change_variable("PROMPT", trim(text).empty() ? std::string() : text);
 }
 
 void command_ver(const std::string&) {
