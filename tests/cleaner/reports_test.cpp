@@ -25,10 +25,12 @@ TEST_P(Reports, ScreenAndExitCode) {
         EXPECT_EQ(screen_.attribute(10 + static_cast<int>(i), 1), "04") << "red, row " << 10 + i;
     }
     EXPECT_EQ(screen_.row(10 + static_cast<int>(c.rows.size())), "");
-    // A stop in the reading, and a missing DISK, leave every disk as it was.
+    // A stop in the reading, and a missing DISK, leave every disk as it was; no list of DISK's
+    // went anywhere else (a device's name would have taken it to the console or nowhere).
     TreeSnapshot after = snapshot(dir_);
     after.erase("screen.txt");
     EXPECT_EQ(after, before);
+    EXPECT_EQ(run.output, "") << "written to the standard output";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cleaner, Reports, ::testing::ValuesIn(report_cases),
