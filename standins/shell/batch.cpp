@@ -98,10 +98,11 @@ ForPlace for_place() {
     return {depth, depth ? shell.batches.back().moved : 0, shell.breaks};
 }
 
-// Whether a FOR stops: its batch file jumped, ended or gave way to another, or the batch job was
-// broken off; what a batch file it CALLs does in itself does not stop it.
+// Whether a FOR stops: its batch file jumped, ended or gave way to another (at the prompt: a
+// batch file started), or the batch job was broken off; what a batch file it CALLs does in itself
+// does not stop it.
 bool moved_on(const ForPlace& place) {
-    if (shell.breaks != place.breaks || shell.batches.size() < place.depth) return true;
+    if (shell.breaks != place.breaks || shell.batches.size() != place.depth) return true;
     return place.depth > 0 && shell.batches[place.depth - 1].moved != place.moved;
 }
 

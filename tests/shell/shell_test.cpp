@@ -419,6 +419,12 @@ const ShellCase shell_cases[] = {
      "sub 1\nLabel not found\nsub 2\nLabel not found\nend\n",
      0,
      {}},
+    {"ForAtThePromptEndsWhereABatchFileStarts",
+     batch({{"T.BAT", "@echo t %1\n"}}),
+     {"/C", "for %x in (1 2) do t %x"},
+     "t 1\n",
+     0,
+     {}},
     {"ForEndsAtAJumpOfItsOwn",
      batch(
          {{"T.BAT", "@echo off\nfor %%f in (a b) do goto %%f\n:a\necho at a\ngoto end\n:b\necho at "
