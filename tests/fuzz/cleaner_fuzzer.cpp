@@ -153,10 +153,11 @@ void check_runs(uint8_t start_drive) {
             output_name = output_name.substr(0, output_name.find(' '));
             std::string expected =
                 without_trailing_slash(run.drive_root) + "/" + inside_drive(output_name);
-            if (!same_nocase(run.output, expected))
+            bool into_batch_file = same_nocase(run.output, expected);
+            if (!into_batch_file)
                 std::fprintf(stderr, "DISK's output: %s, its batch file: %s\n", run.output.c_str(),
                              expected.c_str());
-            promise(same_nocase(run.output, expected),
+            promise(into_batch_file,
                     "DISK writes into the output batch file on the drive being cleaned");
             continue;
         }
